@@ -1,0 +1,108 @@
+// The console services the games call, under their own names. Game code sees
+// only this class, so every routine runs unchanged in a terminal or against
+// the scripted console of a test.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/random.h"
+#include "console/screen.h"
+#include "console/speaker.h"
+
+namespace console {
+
+inline constexpr int kEnter = 13;
+inline constexpr int kEsc = 27;
+inline constexpr int kBackspace = 8;
+
+// A signal asked the program to stop; it exits with 128 + signo.
+struct Interrupted : std::runtime_error {
+    explicit Interrupted(int signo)
+        : std::runtime_error("interrupted by signal"), signo(signo) {}
+    int signo;
+};
+
+// The input is closed or the terminal is gone: nothing more can be read.
+struct InputClosed : std::runtime_error {
+    InputClosed() : std::runtime_error("input closed") {}
+};
+
+// Where keys come from and where the screen goes.
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // Shows the screen model. Called before every read and every wait.
+    virtual void present(const Screen& screen) = 0;
+    // Blocks for the next key, already mapped: ENTER 13, ESC 27, backspace 8,
+    // printable characters as typed. Throws Interrupted or InputClosed.
+    virtual int read_key() = 0;
+    virtual void bell() = 0;
+    // Seconds since the epoch.
+    virtual std::int64_t time_now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+};
+
+class Console {
+public:
+    Console(Frontend& frontend, Clock& clock, Speaker& speaker);
+    virtual ~Console() = default;
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Screen
+    void clrscr();
+    void gotoxy(int col, int row);
+    void clreol();
+    void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void puts(std::string_view text);
+    void putch(char c);
+
+    // Keyboard: one key without echo.
+    int getch();
+    // One typed line with echo, ended by ENTER and consumed whole. A line
+    // without a number leaves the target unchanged.
+    void scanf(std::int16_t& target);
+    void scanf(float& target);
+
+    // Timer. A tone that is on keeps sounding through every wait.
+    void delay(int ms);
+    void delay_us(int us);
+    void sleep(int seconds);
+
+    // Speaker
+    void sound(std::int16_t hz);
+    void nosound();
+    // The player turned sound effects on.
+    void enable_sound();
+
+    // Random and time
+    int rand() { return random_.next(); }
+    void srand(std::uint16_t seed) { random_.seed_with(seed); }
+    std::int64_t time() { return frontend_.time_now(); }
+
+    const Screen& screen() const { return screen_; }
+    Random& random() { return random_; }
+    // The current position on the timeline.
+    Micros timeline() const { return timeline_; }
+
+private:
+    std::string read_line();
+    void after_output();
+    void wait_for(Micros d);
+    void reanchor();
+
+    Frontend& frontend_;
+    Clock& clock_;
+    Speaker& speaker_;
+    Screen screen_;
+    Random random_;
+    Micros timeline_;
+    std::uint64_t bells_rung_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,22 @@
+// Running a game in the player's terminal.
+#pragma once
+
+#include <functional>
+
+#include "console/console.h"
+
+namespace console {
+
+struct GameInfo {
+    const char* name;     // "voyzen"
+    const char* version;  // "1.0.0"
+    const char* summary;  // one line for --help
+};
+
+// Runs `game` on a full-screen terminal console and returns the exit status:
+// 0 when the game ends, 1 when the input closes, 2 without a terminal,
+// 128 + n after signal n. The terminal is restored and the speaker silenced
+// on every way out; messages for the player go to stderr after that.
+int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game);
+
+}  // namespace console

@@ -1,0 +1,32 @@
+#include "console/scripted.h"
+
+namespace console {
+
+int ScriptedFrontend::read_key() {
+    if (keys.empty() && on_key_needed) {
+        if (auto k = on_key_needed()) keys.push_back(*k);
+    }
+    if (keys.empty()) throw ScriptEnded();
+    const int k = keys.front();
+    keys.pop_front();
+    ++reads;
+    return k;
+}
+
+void ScriptedFrontend::bell() { bells.push_back(clock ? clock->now() : 0); }
+
+ScriptedConsole::ScriptedConsole(std::string_view typed) : ScriptedParts(), Console(frontend, clock, speaker) {
+    frontend.clock = &clock;
+    type(typed);
+}
+
+void ScriptedConsole::type(std::string_view keys) {
+    for (char c : keys) {
+        if (c == '\r' || c == '\n')
+            frontend.keys.push_back(kEnter);
+        else
+            frontend.keys.push_back(static_cast<unsigned char>(c));
+    }
+}
+
+}  // namespace console
