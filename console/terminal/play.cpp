@@ -1,0 +1,127 @@
+// The whole life of a game in the player's terminal.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/terminal.h"
+#include "quiet_stderr.h"
+#include "signals.h"
+#include "terminal_clock.h"
+#include "terminal_frontend.h"
+
+#ifdef CONSOLE_HAS_AUDIO
+#include "console/audio.h"
+#endif
+
+namespace console {
+namespace {
+
+std::unique_ptr<Speaker> make_speaker(const Clock& clock) {
+#ifdef CONSOLE_HAS_AUDIO
+    return make_audio_speaker(clock);
+#else
+    (void)clock;
+    return std::make_unique<SilentSpeaker>();
+#endif
+}
+
+// --help or --version anywhere; the first one wins. Returns true when handled.
+bool answer_options(int argc, char** argv, const GameInfo& info) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        if (arg == "--help") {
+            std::printf("Usage: %s [--help] [--version]\n%s\n"
+                        "Runs full-screen in a terminal of at least 80x24.\n",
+                        info.name, info.summary);
+            return true;
+        }
+        if (arg == "--version") {
+            std::printf("%s %s\n", info.name, info.version);
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a game that ended by itself leaves in the terminal: its last screen,
+// as a text-mode program leaves it on the console.
+void leave_last_screen(const Screen& screen) {
+    std::string text = screen.dump();
+    while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
+        text.pop_back();
+    }
+    if (text == "\n") return;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void say(const GameInfo& info, const std::string& line) {
+    if (!line.empty()) std::fprintf(stderr, "%s: %s\n", info.name, line.c_str());
+}
+
+}  // namespace
+
+int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
+    if (answer_options(argc, argv, info)) return 0;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        say(info, "needs a terminal: standard input and output must both be one");
+        return 2;
+    }
+
+    std::unique_ptr<term::SignalGuard> signals;
+    try {
+        signals = std::make_unique<term::SignalGuard>();
+    } catch (const std::exception& e) {
+        say(info, std::string("cannot start: ") + e.what());
+        return 1;
+    }
+
+    int status = 0;
+    std::string message;
+    std::string note;
+    std::unique_ptr<Screen> last;
+    term::QuietStderr quiet;
+    try {
+        term::TerminalFrontend frontend(*signals);
+        term::TerminalClock clock(frontend);
+        std::unique_ptr<Speaker> speaker = make_speaker(clock);
+        try {
+            Console con(frontend, clock, *speaker);
+            try {
+                game(con);
+                last = std::make_unique<Screen>(con.screen());
+            } catch (const Interrupted& e) {
+                status = 128 + e.signo;
+            } catch (const InputClosed&) {
+                status = 1;
+                message = "the input was closed; the game ended";
+            }
+        } catch (const std::exception& e) {
+            status = 1;
+            message = std::string("stopped by an error: ") + e.what();
+        } catch (...) {
+            status = 1;
+            message = "stopped by an unknown error";
+        }
+        speaker->silence_now();
+        note = speaker->status_note();
+        frontend.restore();
+        // Closing the audio device may talk; stderr is still quiet here.
+        speaker.reset();
+    } catch (const term::TerminalError& e) {
+        status = 2;
+        message = e.what();
+    }
+    quiet.restore();
+    signals.reset();
+
+    if (last) leave_last_screen(*last);
+    say(info, message);
+    say(info, note);
+    return status;
+}
+
+}  // namespace console

@@ -1,0 +1,63 @@
+// The player's terminal through ncurses: the screen model mirrored on it,
+// keys read from it, and the events (signals, resizes, a lost terminal) that
+// every read and every long wait must notice.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+
+#include "console/console.h"
+#include "signals.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace console::term {
+
+// The terminal could not be opened (for example an unknown TERM).
+struct TerminalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class TerminalFrontend : public Frontend {
+public:
+    explicit TerminalFrontend(const SignalGuard& signals);
+    ~TerminalFrontend() override;
+    TerminalFrontend(const TerminalFrontend&) = delete;
+    TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+    void present(const Screen& screen) override;
+    int read_key() override;
+    void bell() override;
+
+    // Puts the terminal back as it was; safe to call more than once.
+    void restore();
+
+    // Waits up to `timeout` microseconds (negative: without limit) for a key,
+    // a signal or a resize. Keys go into the queue that read_key serves.
+    // Throws Interrupted for a stop signal and InputClosed for a lost input.
+    void wait_events(Micros timeout);
+    // Throws Interrupted when a stop signal has come.
+    void check_stop() const;
+    // check_stop, and a redraw when the window changed: cheap enough for
+    // every step of a run of short delays.
+    void service();
+
+private:
+    void render();
+    void render_if_changed();
+    void on_resize();
+    void drain_input(bool readable);
+
+    const SignalGuard& signals_;
+    ::screen* term_ = nullptr;
+    const Screen* model_ = nullptr;
+    std::uint64_t drawn_version_ = 0;
+    int drawn_col_ = 0;
+    int drawn_row_ = 0;
+    bool dirty_ = true;
+    std::deque<int> queue_;
+    int empty_reads_ = 0;
+};
+
+}  // namespace console::term

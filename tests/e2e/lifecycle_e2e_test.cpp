@@ -1,0 +1,179 @@
+// The terminal console's ways out: signals, a lost terminal, no terminal,
+// and the options answered before the terminal is touched.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "probe_session.h"
+
+namespace e2e {
+namespace {
+
+using namespace probe;
+
+// ---- signals ----------------------------------------------------------
+
+struct SignalCase {
+    const char* what;
+    const char* mode;
+    const char* typed;  // sent as a key, or nullptr to send `signo` with kill
+    int signo;
+};
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.what; }
+
+class Signals : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(Signals, EndTheGameWithTheTerminalRestored) {
+    const SignalCase& c = GetParam();
+    auto s = start({c.mode, "30"});
+    ASSERT_TRUE(s->wait_for_text(std::string_view(c.mode) == "prompt" ? "number? " : "waiting"));
+    const termios playing = s->modes();
+    EXPECT_EQ(playing.c_lflag & (ECHO | ICANON), 0u) << "the game runs without echo, key by key";
+    if (c.typed != nullptr) {
+        s->type(c.typed);
+    } else {
+        s->send_signal(c.signo);
+    }
+    const auto exit = s->wait_exit();
+    ASSERT_TRUE(exit) << "still running";
+    EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
+    EXPECT_EQ(exit->status(), 128 + c.signo);
+    const termios after = s->modes();
+    EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
+    EXPECT_NE(after.c_iflag & ICRNL, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Signals,
+    testing::Values(SignalCase{"CtrlCAtAPrompt", "prompt", "12\x03", SIGINT},
+                    SignalCase{"CtrlBackslashAtAPrompt", "prompt", "\x1c", SIGQUIT},
+                    SignalCase{"TermAtAPrompt", "prompt", nullptr, SIGTERM},
+                    SignalCase{"HangupAtAPrompt", "prompt", nullptr, SIGHUP},
+                    SignalCase{"TermDuringALongWait", "wait", nullptr, SIGTERM},
+                    SignalCase{"CtrlCDuringShortDelays", "steps", "\x03", SIGINT}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Signals, EndAGameWithSoundOnAndOnlyTheGamesOwnLinesReachStderr) {
+    Options options;
+    options.stderr_path = stderr_file();
+    auto s = start({"sound"}, options);
+    ASSERT_TRUE(s->wait_for_text("sounding")) << s->dump();
+    s->send_signal(SIGTERM);
+    const auto exit = s->wait_exit();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->status(), 128 + SIGTERM);
+    EXPECT_NE(s->modes().c_lflag & ECHO, 0u);
+    // Whatever the audio libraries said while the screen was up is gone; at
+    // most the game's own note about the sound device remains.
+    std::istringstream err(take_file(options.stderr_path));
+    int lines = 0;
+    for (std::string line; std::getline(err, line); ++lines) EXPECT_EQ(line.rfind("probe: ", 0), 0u) << line;
+    EXPECT_LE(lines, 1);
+}
+
+// ---- lost terminal ----------------------------------------------------
+
+struct LostCase {
+    const char* what;
+    std::vector<std::string> args;
+    int status;           // 129 when the hangup signal ends it, 1 when the read does
+    const char* message;  // all that is left on stderr
+};
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.what; }
+
+constexpr char kClosedLine[] = "probe: the input was closed; the game ended\n";
+
+class LostTerminal : public testing::TestWithParam<LostCase> {};
+
+TEST_P(LostTerminal, EndsTheGamePromptlyWithAFailureStatus) {
+    const LostCase& c = GetParam();
+    Options options;
+    options.stderr_path = stderr_file();
+    auto s = start(c.args, options);
+    ASSERT_TRUE(s->wait_until([&] { return s->contains("number? ") || s->contains("waiting"); }));
+    s->close_terminal();
+    const auto exit = s->wait_exit(1000ms);
+    ASSERT_TRUE(exit) << "still running a second after the terminal closed";
+    EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
+    EXPECT_EQ(exit->status(), c.status);
+    EXPECT_EQ(take_file(options.stderr_path), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LostTerminal,
+    testing::Values(LostCase{"AtAPrompt", {"prompt"}, 129, ""},
+                    LostCase{"AtAPromptHangupBlocked", {"prompt", "--block-hup"}, 1, kClosedLine},
+                    LostCase{"DuringAWaitHangupBlocked", {"wait", "30", "--block-hup"}, 1, kClosedLine}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- no terminal ------------------------------------------------------
+
+struct NoTtyCase {
+    const char* what;
+    bool stdin_null, stdout_null;
+    const char* term;  // TERM, when not the emulator's own
+    const char* line;  // the one line on stderr
+};
+void PrintTo(const NoTtyCase& c, std::ostream* os) { *os << c.what; }
+
+constexpr char kNeedsTty[] = "probe: needs a terminal: standard input and output must both be one";
+
+class NoTerminal : public testing::TestWithParam<NoTtyCase> {};
+
+TEST_P(NoTerminal, RefusesWithOneLineAndStatus2) {
+    const NoTtyCase& c = GetParam();
+    Options options = without_tty(c.stdin_null, c.stdout_null);
+    if (c.term != nullptr) options.env.push_back(std::string("TERM=") + c.term);
+    auto s = start({"layout"}, options);
+    const auto exit = s->wait_exit();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->status(), 2);
+    // stderr is still the terminal: exactly one line there, and no screen.
+    ASSERT_TRUE(s->wait_for_text_at(1, 1, c.line)) << s->dump();
+    int lines = 0;
+    for (int r = 1; r <= s->rows(); ++r) lines += s->row(r) != std::string(s->cols(), ' ');
+    EXPECT_EQ(lines, 1) << s->dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoTerminal,
+                         testing::Values(NoTtyCase{"StdinNotATty", true, false, nullptr, kNeedsTty},
+                                         NoTtyCase{"StdoutNotATty", false, true, nullptr, kNeedsTty},
+                                         NoTtyCase{"Neither", true, true, nullptr, kNeedsTty},
+                                         NoTtyCase{"UnknownTerminalType", false, false, "no-such-terminal",
+                                                   "probe: cannot use the terminal (TERM=no-such-terminal)"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+struct OptionCase {
+    const char* what;
+    std::vector<std::string> args;
+    const char* shown;  // on stdout
+};
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.what; }
+
+class CommandLine : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(CommandLine, AnswerBeforeTheTerminalIsTouched) {
+    // stdin is no terminal: the answer must come before that check.
+    auto s = start(GetParam().args, without_tty(true, false));
+    const auto exit = s->wait_exit();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->status(), 0);
+    EXPECT_TRUE(s->wait_for_text(GetParam().shown)) << s->dump();
+    EXPECT_FALSE(s->contains("needs a terminal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    testing::Values(OptionCase{"Version", {"--version"}, "probe 1.0.0"},
+                    OptionCase{"VersionAfterOtherArguments", {"layout", "x", "--version"}, "probe 1.0.0"},
+                    OptionCase{"Help", {"--help"}, "Usage: probe [--help] [--version]"},
+                    OptionCase{"HelpShowsTheSummary", {"--help"}, "A probe of the terminal console."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,291 @@
+#include "pty_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace e2e {
+
+struct VtermHooks {
+    static int bell(void* user) {
+        ++static_cast<PtySession*>(user)->bells_;
+        return 1;
+    }
+    static int settermprop(VTermProp prop, VTermValue* val, void* user) {
+        if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtySession*>(user)->cursor_visible_ = val->boolean;
+        return 1;
+    }
+    static void output(const char* s, size_t len, void* user) {
+        // The emulator's answers to the program's queries go back as input.
+        auto* self = static_cast<PtySession*>(user);
+        if (self->master_ >= 0) [[maybe_unused]] const ssize_t n = write(self->master_, s, len);
+    }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const VTermScreenCallbacks kScreenCallbacks = {
+    nullptr, nullptr, nullptr, VtermHooks::settermprop, VtermHooks::bell, nullptr, nullptr, nullptr,
+};
+
+// The environment of the program: ours, with a known terminal type, no
+// size or delay overrides, and the caller's additions.
+std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    auto overridden = [&](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('='));
+        for (const char* drop : {"TERM", "LINES", "COLUMNS", "ESCDELAY"}) {
+            if (name == drop) return true;
+        }
+        for (const auto& e : extra) {
+            if (std::string_view(e).substr(0, e.find('=')) == name) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (!overridden(*e)) env.emplace_back(*e);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    const bool term_given =
+        std::any_of(extra.begin(), extra.end(), [](const std::string& e) { return e.rfind("TERM=", 0) == 0; });
+    if (!term_given) env.emplace_back("TERM=xterm-256color");
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::vector<std::string>& argv, const Options& options)
+    : cols_(options.cols), rows_(options.rows) {
+    if (argv.empty()) throw std::invalid_argument("no program to run");
+    vt_ = vterm_new(rows_, cols_);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, VtermHooks::output, this);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+
+    // Everything the child needs is prepared before the fork.
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = child_environment(options.env);
+    std::vector<char*> arg_ptrs = pointers(args);
+    std::vector<char*> env_ptrs = pointers(env);
+
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    ws.ws_col = static_cast<unsigned short>(cols_);
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
+    if (pid_ == 0) {
+        if (options.stdin_not_a_tty || options.stdout_not_a_tty) {
+            const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+            if (options.stdin_not_a_tty) dup2(null_fd, STDIN_FILENO);
+            if (options.stdout_not_a_tty) dup2(null_fd, STDOUT_FILENO);
+        }
+        if (!options.stderr_path.empty()) {
+            const int fd = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd >= 0) dup2(fd, STDERR_FILENO);
+        }
+        execve(arg_ptrs[0], arg_ptrs.data(), env_ptrs.data());
+        _exit(127);
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && !exit_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    vterm_free(vt_);
+}
+
+void PtySession::type(std::string_view bytes) {
+    while (!bytes.empty() && master_ >= 0) {
+        const ssize_t n = write(master_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<size_t>(n));
+        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+            return;
+        } else {
+            pump(1ms);
+        }
+    }
+}
+
+bool PtySession::pump(Timeout wait) {
+    if (master_ < 0) return false;
+    pollfd pfd{master_, POLLIN, 0};
+    if (poll(&pfd, 1, static_cast<int>(wait.count())) <= 0) return true;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) {
+            vterm_input_write(vt_, buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return true;
+        return false;  // end of file or EIO: nobody has the terminal open any more
+    }
+}
+
+bool PtySession::wait_until(const std::function<bool()>& done, Timeout timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        const auto now = Clock::now();
+        if (now >= deadline) return false;
+        const auto left = std::chrono::duration_cast<Timeout>(deadline - now);
+        const Timeout step = std::min<Timeout>(left + 1ms, 20ms);
+        if (!pump(step)) {
+            // The terminal is closed: nothing to read, but the condition
+            // (the program's exit, say) may still come.
+            poll(nullptr, 0, static_cast<int>(step.count()));
+        }
+    }
+}
+
+bool PtySession::wait_for_text(std::string_view text, Timeout timeout) {
+    return wait_until([&] { return contains(text); }, timeout);
+}
+
+bool PtySession::wait_for_text_at(int col, int r, std::string_view text, Timeout timeout) {
+    return wait_until([&] { return this->text(col, r, static_cast<int>(text.size())) == text; }, timeout);
+}
+
+std::string PtySession::row(int r) const { return text(1, r, cols_); }
+
+std::string PtySession::text(int col, int r, int len) const {
+    std::string out;
+    for (int c = col; c < col + len; ++c) {
+        VTermScreenCell cell{};
+        if (r < 1 || r > rows_ || c < 1 || c > cols_) {
+            out += ' ';
+            continue;
+        }
+        vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+        const uint32_t ch = cell.chars[0];
+        out += ch == 0 ? ' ' : ch < 128 ? static_cast<char>(ch) : '?';
+    }
+    return out;
+}
+
+std::string PtySession::dump() const {
+    std::string out;
+    for (int r = 1; r <= rows_; ++r) {
+        std::string line = row(r);
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line + '\n';
+    }
+    return out;
+}
+
+bool PtySession::contains(std::string_view text) const {
+    for (int r = 1; r <= rows_; ++r) {
+        if (row(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+int PtySession::cursor_col() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.col + 1;
+}
+
+int PtySession::cursor_row() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row + 1;
+}
+
+void PtySession::resize(int cols, int rows) {
+    cols_ = cols;
+    rows_ = rows;
+    vterm_set_size(vt_, rows, cols);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void PtySession::send_signal(int signo) { kill(pid_, signo); }
+
+void PtySession::close_terminal() {
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+    slave_ = -1;
+    master_ = -1;
+}
+
+bool PtySession::running() {
+    if (exit_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    Exit e;
+    e.exited = WIFEXITED(status);
+    e.code = e.exited ? WEXITSTATUS(status) : -1;
+    e.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    exit_ = e;
+    return false;
+}
+
+std::optional<Exit> PtySession::wait_exit(Timeout timeout) {
+    wait_until([&] { return !running(); }, timeout);
+    if (running()) return std::nullopt;
+    pump(0ms);  // what it wrote last
+    return exit_;
+}
+
+termios PtySession::modes() const {
+    termios t{};
+    if (slave_ < 0 || tcgetattr(slave_, &t) != 0) throw std::runtime_error("the terminal is closed");
+    return t;
+}
+
+std::string printable(std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 32 && u < 127) {
+            out += c;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+}  // namespace e2e

@@ -1,0 +1,124 @@
+// Runs a program in a pseudo-terminal with an emulated screen, for tests
+// that must see what a player sees: text at its position, the cursor, the
+// bell, resizes, signals, a closed terminal, the exit status and the
+// terminal modes the program left behind. Every wait has a deadline and
+// returns as soon as its condition holds.
+//
+//     e2e::Options size;
+//     size.cols = 100;
+//     size.rows = 40;
+//     e2e::PtySession game({"/path/to/voyzen"}, size);
+//     ASSERT_TRUE(game.wait_for_text("Do you want instructions?"));
+//     game.type("n");
+//     game.send_signal(SIGTERM);
+//     auto exit = game.wait_exit();          // exit->status() == 143
+//     bool echo = game.modes().c_lflag & ECHO;
+//
+// A screen is drawn in pieces: wait for the last thing drawn (or for the
+// cursor to arrive) before reading the rest.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Timeout = std::chrono::milliseconds;
+inline constexpr Timeout kDefaultTimeout = 5000ms;
+
+struct Options {
+    int cols = 80;
+    int rows = 25;
+    // NAME=value entries added to (or replacing in) the environment.
+    std::vector<std::string> env;
+    // Replace the program's standard input or output with /dev/null, to
+    // start it without a terminal on that side (stderr stays the terminal).
+    bool stdin_not_a_tty = false;
+    bool stdout_not_a_tty = false;
+    // When set, standard error goes to this file instead of the terminal.
+    std::string stderr_path;
+};
+
+// How the program ended.
+struct Exit {
+    bool exited = false;  // by exit(); otherwise killed by `signal`
+    int code = -1;
+    int signal = 0;
+    // The status a shell would report: code, or 128 + signal.
+    int status() const { return exited ? code : 128 + signal; }
+};
+
+class PtySession {
+public:
+    PtySession(const std::vector<std::string>& argv, const Options& options = {});
+    ~PtySession();  // kills the program if it still runs
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Sends bytes as if typed ("\r" is the Enter key, "\x1b" ESC, "\x03" Ctrl-C).
+    void type(std::string_view bytes);
+
+    // Screen, 1-based like the games' positions. Blank cells read as ' '.
+    std::string row(int r) const;
+    std::string text(int col, int r, int len) const;
+    std::string dump() const;            // all rows, trailing blanks cut
+    bool contains(std::string_view text) const;
+    int cursor_col() const;
+    int cursor_row() const;
+    bool cursor_visible() const { return cursor_visible_; }
+    int bells() const { return bells_; }
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+
+    // Reads the program's output into the screen until `done` holds or the
+    // deadline passes; returns whether it held.
+    bool wait_until(const std::function<bool()>& done, Timeout timeout = kDefaultTimeout);
+    bool wait_for_text(std::string_view text, Timeout timeout = kDefaultTimeout);
+    bool wait_for_text_at(int col, int r, std::string_view text, Timeout timeout = kDefaultTimeout);
+
+    // Changes the window size (the program gets SIGWINCH).
+    void resize(int cols, int rows);
+    void send_signal(int signo);
+    // Closes the terminal as a terminal window does when it is closed.
+    void close_terminal();
+
+    // Waits for the program to end; nullopt when it still runs at the deadline.
+    std::optional<Exit> wait_exit(Timeout timeout = kDefaultTimeout);
+    bool running();
+
+    // The terminal modes now (after the program ended: what it left behind).
+    termios modes() const;
+    pid_t pid() const { return pid_; }
+
+private:
+    // Reads what is there, waiting at most `wait`; false when nothing more can come.
+    bool pump(Timeout wait);
+    friend struct VtermHooks;
+
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the modes can be read after the exit
+    pid_t pid_ = -1;
+    std::optional<Exit> exit_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    int cols_;
+    int rows_;
+    int bells_ = 0;
+    bool cursor_visible_ = true;
+};
+
+// Text with control bytes shown readably, for failure messages.
+std::string printable(std::string_view s);
+
+}  // namespace e2e

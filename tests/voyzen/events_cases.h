@@ -1,0 +1,73 @@
+// Case types for the situation tests, and the routines by name.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core_fixture.h"
+#include "voyzen/sound/sounds.h"
+
+namespace voyzen::testing {
+
+using EffectFn = void (*)(console::Console&);
+
+struct OutcomeCase {
+    const char* situation;
+    char variant;         // the right action
+    char answer;          // upper case
+    int lo, hi;           // the draws the outcome covers
+    int dmg_start;        // damage aboard that selects the variant, -1: any
+    const char* first;    // the first line, exactly
+    const char* notice;   // the last line where it is quoted, else ""
+    int lines;
+    int dmg, wrn;         // counter changes
+    std::vector<EffectFn> effects;  // in order, 1 s apart
+};
+
+struct SceneCase {
+    const char* situation;
+    const char* first;
+};
+
+struct Routine {
+    std::string_view name;
+    void (Game::*fn)();
+    EffectFn alarm;  // nullptr: none
+};
+
+inline const Routine routines[] = {
+    {"meteor", &Game::meteor, sound::meteorsnd},     {"radiation", &Game::radiation, sound::radalarmsnd},
+    {"dust", &Game::dust, sound::dustalarmsnd},      {"junk", &Game::junk, nullptr},
+    {"magnetic", &Game::magnetic, nullptr},          {"dipper", &Game::dipper, nullptr},
+    {"jupiter", &Game::jupiter, nullptr},            {"alpha", &Game::alpha, nullptr},
+    {"star", &Game::star, sound::starsnd},           {"saturn", &Game::saturn, nullptr},
+    {"nova", &Game::nova, sound::novasnd},           {"computer", &Game::computer, nullptr},
+    {"radio", &Game::radio, sound::radiosnd},
+};
+
+inline const Routine& routine(std::string_view name) {
+    for (const Routine& r : routines)
+        if (r.name == name) return r;
+    throw std::invalid_argument("no routine " + std::string(name));
+}
+
+// How long effects played one after another, 1 s apart, last.
+inline console::Micros chain_length(const std::vector<EffectFn>& fns) {
+    console::ScriptedConsole c;
+    for (std::size_t i = 0; i < fns.size(); ++i) {
+        if (i > 0) c.delay(1000);
+        fns[i](c);
+    }
+    return c.now();
+}
+
+inline std::vector<Step> chain_shape(const std::vector<EffectFn>& fns) {
+    console::ScriptedConsole c;
+    for (std::size_t i = 0; i < fns.size(); ++i) {
+        if (i > 0) c.delay(1000);
+        fns[i](c);
+    }
+    return shape(c.tones().log());
+}
+
+}  // namespace voyzen::testing
