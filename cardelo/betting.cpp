@@ -1,0 +1,85 @@
+// The questions of the table: the bet, stand/hit/double, insurance. All of
+// them use the prompt row under the cards and leave it clear.
+#include <cstring>
+
+#include "cardelo/sounds.h"
+#include "cardelo/table.h"
+
+namespace cardelo {
+
+char Game::ask(int col, int row, const char* prompt, const char* keys) {
+    for (;;) {
+        con.gotoxy(col, row);
+        con.clreol();
+        con.delay(500);
+        con.printf("%s", prompt);
+        const int key = con.getch();
+        if (key > 0 && key < 128 && std::strchr(keys, key) != nullptr) return static_cast<char>(key);
+    }
+}
+
+void Game::putbet() {
+    // Each entry starts from no amount, so a line without a number is
+    // refused like an amount below the limits instead of reusing the last
+    // stake.
+    auto read_bet = [this] {
+        t.bet = 0.0f;
+        con.scanf(t.bet);
+    };
+    const auto outside_limits = [this] { return t.bet < kMinBet || (t.bet > kMaxBet && t.bet != kLeave); };
+    const auto above_bankroll = [this] { return t.bet > t.bkrl && t.bet != kLeave; };
+
+    con.gotoxy(33, 20);
+    con.clreol();
+    con.delay(500);
+    con.printf("Place your bet  ");
+    read_bet();
+    for (;;) {
+        if (outside_limits()) {
+            if (sound_on()) sound::errorsnd(con);
+            con.gotoxy(18, 20);
+            con.clreol();
+            con.delay(500);
+            con.printf("Bet must be between 5 and 100 - Try again  ");
+            read_bet();
+            continue;
+        }
+        if (above_bankroll()) {
+            if (sound_on()) sound::errorsnd(con);
+            con.gotoxy(33, 22);
+            con.printf("Bankroll is $%.2f", static_cast<double>(t.bkrl));
+            con.gotoxy(18, 20);
+            con.clreol();
+            con.printf("Bet cannot exceed your bankroll - Try again  ");
+            read_bet();
+            continue;
+        }
+        break;
+    }
+    if (t.bet != kLeave && sound_on()) sound::betsnd(con);
+}
+
+char Game::choice() {
+    con.delay(500);
+    const char ch = ask(33, 20, "Stand or Hit  ", "hHsS");
+    con.gotoxy(33, 20);
+    con.clreol();
+    return ch;
+}
+
+char Game::choice2() {
+    con.delay(500);
+    const char ch = ask(33, 20, "Stand - Hit or Double  ", "hHsSdD");
+    con.gotoxy(33, 20);
+    con.clreol();
+    return ch;
+}
+
+void Game::insure() {
+    const char dec = ask(33, 20, "Do you want insurance?  Y or N", "yYnN");
+    if (dec == 'y' || dec == 'Y') t.insbet = static_cast<float>(static_cast<double>(t.bet) * 0.5);
+    con.gotoxy(33, 20);
+    con.clreol();
+}
+
+}  // namespace cardelo

@@ -1,0 +1,64 @@
+// The final tally: the bankroll against the $500 the player sat down with.
+#include "cardelo/sounds.h"
+#include "cardelo/table.h"
+
+namespace cardelo {
+
+namespace {
+
+struct Line {
+    int col;
+    int row;
+    const char* text;  // may hold one %.2f for the amount of the band
+};
+
+// One band of the final bankroll, its sound and its lines.
+struct Band {
+    bool (*holds)(float bkrl);
+    void (*sound)(console::Console&);
+    double (*amount)(float bkrl);
+    Line lines[3];
+};
+
+constexpr Band kBands[] = {
+    {[](float b) { return b > kStake; }, sound::winfinsnd,
+     [](float b) { return static_cast<double>(b) - kStake; },
+     {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $%.2f"}, {}}},
+    {[](float b) { return b >= kMinBet && b < kStake; }, sound::losfinsnd,
+     [](float b) { return kStake - static_cast<double>(b); },
+     {{29, 9, "Better luck next time!"}, {34, 15, "You lost $%.2f"}, {}}},
+    {[](float b) { return b > 0 && b < kMinBet; }, sound::brokesnd,
+     [](float b) { return static_cast<double>(b); },
+     {{24, 9, "Sorry buddy - you only have $%.2f"},
+      {27, 12, "Not enough for the minimum bet!"},
+      {25, 15, "You are just about tapped out, friend."}}},
+    {[](float b) { return b == 0; }, sound::brokesnd, [](float) { return 0.0; },
+     {{18, 9, "What a shame - you have lost your shirt!"}, {30, 15, "You are totally broke!"}, {}}},
+    {[](float b) { return b == kStake; }, nullptr, [](float) { return 0.0; },
+     {{33, 12, "You broke even!"}, {}, {}}},
+    // Insurance lost on top of a lost bet can leave the player owing money.
+    {[](float b) { return b < 0; }, sound::brokesnd,
+     [](float b) { return -static_cast<double>(b); },
+     {{21, 9, "Ouch - you owe the house $%.2f on top of it all!"}, {}, {}}},
+};
+
+}  // namespace
+
+void Game::finish() {
+    con.clrscr();
+    for (const Band& band : kBands) {
+        if (!band.holds(t.bkrl)) continue;
+        if (band.sound != nullptr && sound_on()) band.sound(con);
+        for (const Line& line : band.lines) {
+            if (line.text == nullptr) continue;
+            con.gotoxy(line.col, line.row);
+            con.printf(line.text, band.amount(t.bkrl));  // NOLINT: formats are the table's own
+        }
+        break;
+    }
+    con.gotoxy(34, 21);
+    con.printf("Bye for now pal!");
+    con.sleep(3);
+}
+
+}  // namespace cardelo

@@ -1,0 +1,218 @@
+// The table loop: one hand per pass, from the deal to the next bet.
+#include <cstring>
+
+#include "cardelo/table.h"
+
+namespace cardelo {
+
+namespace {
+
+constexpr CardColumn kPlayerCards{3, 8};   // rows 3 to 10, above the dealer
+constexpr CardColumn kDealerCards{11, 8};  // rows 11 to 18, above the outcome
+
+bool is_ace(int points) { return points == 11; }
+bool is_double(char ch) { return ch == 'd' || ch == 'D'; }
+bool is_draw(char ch) { return ch == 'h' || ch == 'H' || is_double(ch); }
+
+}  // namespace
+
+// Cards go down column 33 from the head row. A hand longer than its rows
+// goes on in column 55 below its total, then in column 1, so that it never
+// runs into the rows below it.
+void Game::place_card(CardColumn where, int index, const char* name) {
+    int col = 33;
+    int row = where.head + index;
+    if (index >= where.rows) {
+        const int more = index - where.rows;
+        if (more < where.rows - 1) {
+            col = 55;
+            row = where.head + 1 + more;
+        } else {
+            col = 1;
+            row = where.head + (more - (where.rows - 1));
+        }
+    }
+    if (row >= where.head + where.rows) return;  // beyond every column: not shown
+    con.gotoxy(col, row);
+    con.printf("%s", name);
+}
+
+void Game::play() {
+    while (t.bkrl >= kMinBet && t.bet != kLeave) hand();
+}
+
+void Game::hand() {
+    char ch = 0;
+    int lin = 0;
+    int dlrctr = 0;
+
+    // A fresh hand on a cleared table.
+    t.p_hd = t.d_hd = t.p_ta = t.d_ta = t.bjsw = 0;
+    t.insbet = 0.0f;
+    con.clrscr();
+
+    // Two cards for the player, one for the dealer.
+    t.startsw = 0;
+    shoe();
+    t.startsw = 1;
+    std::memcpy(t.crd[0], t.card, sizeof t.card);
+    t.pts[0] = t.points;
+    con.gotoxy(24, 3);
+    con.printf("Player:  ");
+    place_card(kPlayerCards, 0, t.crd[0]);
+    shoe();
+    std::memcpy(t.crd[1], t.card, sizeof t.card);
+    t.pts[1] = t.points;
+    place_card(kPlayerCards, 1, t.crd[1]);
+    shoe();
+    std::memcpy(t.crd[2], t.card, sizeof t.card);
+    t.pts[2] = t.points;
+    con.gotoxy(24, 11);
+    con.printf("Dealer:  ");
+    place_card(kDealerCards, 0, t.crd[2]);
+
+    // A pair may be split: equal points, and ten-point cards of one rank.
+    const bool pair = t.pts[0] == t.pts[1] && (t.pts[0] != 10 || t.crd[0][0] == t.crd[1][0]);
+    if (pair && static_cast<double>(t.bkrl) - 2.0 * t.bet >= 0) {
+        ch = ask(33, 20, "Do you want to split this pair?  Y or N  ", "yYnN");
+        if (ch == 'y' || ch == 'Y') {
+            split();
+            if (t.bkrl >= kMinBet) putbet();
+            return;
+        }
+    }
+
+    // The first totals; two aces make 12.
+    t.p_hd = static_cast<std::int16_t>(t.pts[0] + t.pts[1]);
+    t.p_ta = static_cast<std::int16_t>(is_ace(t.pts[0]) + is_ace(t.pts[1]));
+    t.d_hd = t.pts[2];
+    t.d_ta = is_ace(t.pts[2]) ? 1 : 0;
+    if (t.p_hd > 21) {
+        t.p_hd -= 10;
+        --t.p_ta;
+    }
+
+    if (t.p_hd == 21) {
+        // Blackjack: paid at once unless the dealer shows a ten or an ace.
+        t.bjsw = 1;
+        con.gotoxy(31, 2);
+        con.printf("* YOU HAVE BLACKJACK *");
+        if (t.pts[2] != 11 && t.pts[2] != 10) {
+            blackjack();
+            if (t.bkrl >= kMinBet) putbet();
+            return;
+        }
+    } else {
+        // The first decision.
+        con.gotoxy(55, 3);
+        con.printf("* %d *", t.p_hd);
+        if (is_ace(t.pts[2])) insure();
+        if (static_cast<double>(t.bkrl) - 2.0 * t.bet >= 0)
+            ch = choice2();
+        else
+            ch = choice();
+        lin = 4;
+
+        // The player's draws; a double takes exactly one card.
+        while (t.p_hd < 21 && is_draw(ch)) {
+            ++lin;
+            shoe();
+            if (is_double(ch)) {
+                t.bet = static_cast<float>(static_cast<double>(t.bet) * 2);
+                con.gotoxy(15, 5);
+                con.printf("Your last card is");
+            }
+            place_card(kPlayerCards, lin - kPlayerCards.head, t.card);
+            if (is_ace(t.points)) ++t.p_ta;
+            t.p_hd = static_cast<std::int16_t>(t.p_hd + t.points);
+            if (t.p_hd > 21 && t.p_ta > 0) {
+                t.p_hd -= 10;
+                --t.p_ta;
+            }
+            con.gotoxy(55, 3);
+            con.printf("* %d *", t.p_hd);
+            if (is_double(ch)) break;
+            if (t.p_hd < 21) ch = choice();
+        }
+
+        // The player's bust; the dealer's second card only settles insurance.
+        if (t.p_hd > 21) {
+            con.gotoxy(62, 3);
+            con.printf("BUST");
+            if (t.insbet > 0) {
+                shoe();
+                place_card(kDealerCards, 1, t.card);
+                if (t.points == 10) {
+                    con.gotoxy(31, 13);
+                    con.printf("* DEALER HAS BLACKJACK *");
+                    inswin();
+                    t.bet = static_cast<float>(static_cast<double>(t.bet) - 2.0 * t.insbet);
+                } else {
+                    inslose();
+                    t.bet = static_cast<float>(static_cast<double>(t.bet) + t.insbet);
+                }
+            }
+            bust();
+            if (t.bkrl >= kMinBet) putbet();
+            return;
+        }
+    }
+
+    // The dealer draws to 17 and stands on every 17, soft ones too.
+    lin = 11;
+    dlrctr = 1;
+    bool settled = false;       // a two-card check already settled the hand
+    bool dealer_twentyone = false;  // the dealer holds a two-card 21
+    while (t.d_hd < 17) {
+        ++lin;
+        shoe();
+        place_card(kDealerCards, lin - kDealerCards.head, t.card);
+        ++dlrctr;
+        if (is_ace(t.points)) ++t.d_ta;
+        t.d_hd = static_cast<std::int16_t>(t.d_hd + t.points);
+        if (dlrctr == 2) {
+            if (t.d_hd == 21 && t.bjsw == 0) {
+                if (is_double(ch)) t.bet = static_cast<float>(static_cast<double>(t.bet) * 0.5);
+                ++lin;
+                con.gotoxy(31, lin);
+                con.printf("* DEALER HAS BLACKJACK *");
+                blackjack();
+                settled = dealer_twentyone = true;
+                break;
+            }
+            if (t.d_hd == 21 && t.bjsw == 1) {
+                ++lin;
+                con.gotoxy(31, lin);
+                con.printf("* DEALER ALSO HAS BLACKJACK *");
+                blackpush();
+                settled = dealer_twentyone = true;
+                break;
+            }
+            if (t.bjsw == 1) {
+                blackjack();
+                settled = true;
+                break;
+            }
+        }
+        if (t.d_hd > 21 && t.d_ta > 0) {
+            t.d_hd -= 10;
+            --t.d_ta;
+        }
+    }
+
+    // The dealer's total and the comparison.
+    if (t.bjsw == 0 && !dealer_twentyone) {
+        con.gotoxy(55, 11);
+        con.printf("* %d *", t.d_hd);
+    }
+    if (t.d_hd > 21 && dlrctr > 2) {
+        con.gotoxy(62, 11);
+        con.printf(" BUST ");
+        bust();
+    } else if (!settled) {
+        higher();
+    }
+    if (t.bkrl >= kMinBet) putbet();
+}
+
+}  // namespace cardelo

@@ -1,0 +1,172 @@
+// A split pair: two hands played one after the other against one dealer
+// hand, settled together by the pair of their results.
+#include <cstdint>
+
+#include "cardelo/sounds.h"
+#include "cardelo/split_view.h"
+#include "cardelo/table.h"
+
+namespace cardelo {
+
+namespace {
+
+enum class Result : std::uint8_t { Win, Lose, Push };
+
+struct Outcome {
+    Result first;
+    Result second;
+    const char* line;
+    void (*first_sound)(console::Console&);
+    void (*second_sound)(console::Console&);
+    int first_sign;  // what each stake does to the bankroll
+    int second_sign;
+};
+
+using Result::Lose;
+using Result::Push;
+using Result::Win;
+
+constexpr Outcome kOutcomes[] = {
+    {Win, Win, "Good job!  You win both hands", sound::winsnd, sound::winsnd, +1, +1},
+    {Win, Lose, "You win first hand but lose second", sound::winsnd, sound::losesnd, +1, -1},
+    {Lose, Win, "You lose first hand but win second", sound::losesnd, sound::winsnd, -1, +1},
+    {Lose, Lose, "Sorry jack!  You lose both hands", sound::losesnd, sound::losesnd, -1, -1},
+    {Push, Push, "It is a push on both hands", sound::pushsnd, sound::pushsnd, 0, 0},
+    {Push, Win, "You push on the first and win the second", sound::pushsnd, sound::winsnd, 0, +1},
+    {Win, Push, "You win the first and push on the second", sound::winsnd, sound::pushsnd, +1, 0},
+    {Push, Lose, "You push on the first and lose the second", sound::pushsnd, sound::losesnd, 0, -1},
+    {Lose, Push, "You lose the first and push on the second", sound::losesnd, sound::pushsnd, -1, 0},
+};
+
+bool is_ace(int points) { return points == 11; }
+bool is_double(char ch) { return ch == 'd' || ch == 'D'; }
+bool is_draw(char ch) { return ch == 'h' || ch == 'H' || is_double(ch); }
+
+}  // namespace
+
+void Game::split() {
+    SplitView view(con);
+    char ch = 0;
+    std::int16_t p2_hd = 0;
+
+    // Two stakes: the bet, and the bet in whole dollars.
+    con.clrscr();
+    const auto storbet = static_cast<std::int16_t>(t.bet);
+    auto bet2 = storbet;
+
+    // One split hand: its second card, its total, its draws.
+    // `total` is the hand's total, `stake_doubles` doubles the hand's stake.
+    const auto play_hand = [&](SplitView::Hand& h, const char* first_name, int first_pts, std::int16_t& total, auto stake_doubles,
+                               const char* bust_mark) {
+        t.p_ta = 0;
+        h.add(first_name);
+        shoe();
+        h.add(t.card);
+        view.draw();
+        t.p_ta = static_cast<std::int16_t>(is_ace(first_pts) + is_ace(t.points));
+        total = static_cast<std::int16_t>(first_pts + t.points);
+        if (total > 21) {
+            total -= 10;
+            --t.p_ta;
+        }
+        h.total = total;
+        h.show_total = true;
+        view.draw();
+        // Split aces take one card each and no decision.
+        if (total < 21 && !is_ace(first_pts))
+            ch = static_cast<double>(t.bkrl) - 2.0 * t.bet >= 0 ? choice2() : choice();
+        while (!is_ace(first_pts) && total < 21 && is_draw(ch)) {
+            shoe();
+            if (is_double(ch)) {
+                stake_doubles();
+                h.doubled = h.count;
+            }
+            h.add(t.card);
+            if (is_ace(t.points)) ++t.p_ta;
+            total = static_cast<std::int16_t>(total + t.points);
+            if (total > 21 && t.p_ta > 0) {
+                total -= 10;
+                --t.p_ta;
+            }
+            h.total = total;
+            view.draw();
+            if (is_double(ch)) break;
+            if (total < 21) ch = choice();
+        }
+        if (total > 21) {
+            h.mark = bust_mark;
+            view.draw();
+        }
+        con.sleep(1);
+    };
+
+    // The first hand, with the dealer's card waiting below.
+    view.dealer.add(t.crd[2]);
+    play_hand(view.first, t.crd[0], t.pts[0], t.p_hd,
+              [&] { t.bet = static_cast<float>(static_cast<double>(t.bet) * 2); }, "BUST ");
+    // The second hand.
+    play_hand(view.second, t.crd[1], t.pts[1], p2_hd, [&] { bet2 = static_cast<std::int16_t>(bet2 * 2); }, " BUST ");
+
+    // The dealer plays when a hand is still in the game.
+    const bool in_game = t.p_hd <= 21 || p2_hd <= 21;
+    bool dealer_bj = false;
+    if (in_game) {
+        view.dealer_turn = true;
+        int dlrctr = 1;
+        t.d_ta = is_ace(t.pts[2]) ? 1 : 0;
+        t.d_hd = t.pts[2];
+        view.draw();
+        while (t.d_hd < 17) {
+            shoe();
+            view.dealer.add(t.card);
+            ++dlrctr;
+            if (is_ace(t.points)) ++t.d_ta;
+            t.d_hd = static_cast<std::int16_t>(t.d_hd + t.points);
+            if (t.d_hd == 21 && dlrctr == 2) {
+                // A dealer blackjack costs the initial bet only.
+                view.dealer_note = "* BLACKJACK *";
+                view.draw();
+                t.bet = storbet;
+                bet2 = 0;
+                dealer_bj = true;
+                break;
+            }
+            if (t.d_hd > 21 && t.d_ta > 0) {
+                t.d_hd -= 10;
+                --t.d_ta;
+            }
+            view.draw();
+        }
+        // The dealer's total.
+        if (!dealer_bj) {
+            view.dealer.total = t.d_hd;
+            view.dealer.show_total = true;
+            if (t.d_hd > 21) view.dealer.mark = " BUST ";
+            view.draw();
+        }
+    }
+
+    // Each hand against the dealer, then the line for the pair.
+    const auto judge = [&](int hand) {
+        if (hand > 21 || dealer_bj || (t.d_hd <= 21 && hand < t.d_hd)) return Lose;
+        if (t.d_hd > 21 || hand > t.d_hd) return Win;
+        return Push;
+    };
+    const Result r1 = judge(t.p_hd);
+    const Result r2 = judge(p2_hd);
+    for (const Outcome& o : kOutcomes) {
+        if (o.first != r1 || o.second != r2) continue;
+        if (sound_on()) {
+            o.first_sound(con);
+            o.second_sound(con);
+        }
+        con.gotoxy(33, 19);
+        con.printf("%s", o.line);
+        add_to_bankroll(o.first_sign * static_cast<double>(t.bet) + o.second_sign * static_cast<double>(bet2));
+        break;
+    }
+    // The bankroll, straight after the outcome.
+    bankroll_line();
+}
+
+}  // namespace cardelo

@@ -1,0 +1,111 @@
+// The blackjack table: every variable of the game in one struct, and the
+// game's routines as members of one class that holds the console. A fresh
+// Game is a fresh table: $500, a full shoe, nothing dealt.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+
+namespace cardelo {
+
+inline constexpr int kShoeSize = 208;       // four decks
+inline constexpr int kReshuffleAt = 195;    // cards dealt before a new hand reshuffles
+inline constexpr float kLeave = 999.0f;     // the bet that leaves the table
+inline constexpr float kMinBet = 5.0f;
+inline constexpr float kMaxBet = 100.0f;
+inline constexpr float kStake = 500.0f;     // the bankroll a player sits down with
+
+struct Table {
+    float bkrl = kStake;  // the player's bankroll in dollars
+    float bet = 0.0f;     // the current stake; 999 asks to leave
+    float insbet = 0.0f;  // this hand's insurance bet, 0 for none
+    std::int16_t crdctr = 0;  // cards dealt since the last shuffle
+    std::int16_t num = 0;     // the card number (1 to 208) chosen last
+    char card[18] = {};       // name of the card just dealt
+    std::int16_t points = 0;  // its points (2 to 11)
+    char crd[3][18] = {};     // player's two first cards, dealer's first card
+    std::int16_t pts[3] = {};
+    std::int16_t p_hd = 0;  // player's total (a split's first hand)
+    std::int16_t d_hd = 0;  // dealer's total
+    std::int16_t p_ta = 0;  // player's aces still counted as 11
+    std::int16_t d_ta = 0;  // dealer's aces still counted as 11
+    std::int16_t bjsw = 0;     // 1 while the player holds blackjack
+    std::int16_t startsw = 0;  // 0 only while a hand's first card is dealt
+    char s = 0;                // the answer to the sound question
+
+    // The shoe's memory: the numbers dealt since the last shuffle, in order.
+    std::int16_t check[kShoeSize] = {};
+    std::int16_t counter = 0;  // index of the last filled entry of check
+};
+
+// Where a hand's cards go on the screen: from the head row down one column;
+// a hand that would run past its rows continues in more columns.
+struct CardColumn {
+    int head;  // the row of the hand's first card
+    int rows;  // rows the hand may use from its head row
+};
+
+class Game {
+public:
+    explicit Game(console::Console& con) : con(con) {}
+
+    // The whole game: bell, seed, title, seat, table loop, tally.
+    void main();
+
+    // Start-up
+    void intro();
+    void instruct();
+    void begin();
+
+    // The shoe
+    void rnd();
+    void checkrnd();
+    void shoe();
+
+    // Betting and prompts
+    void putbet();
+    char choice();
+    char choice2();
+    void insure();
+
+    // The table loop and its hands
+    void play();
+    void split();
+
+    // Settlement
+    void bust();
+    void higher();
+    void blackjack();
+    void blackpush();
+    void inswin();
+    void inslose();
+    void finish();
+
+    Table t;
+
+private:
+    bool sound_on() const { return t.s == 'y' || t.s == 'Y'; }
+    void reshuffle();
+    // One hand of the table loop.
+    void hand();
+    // Prints a card of a hand at its place; `index` counts from 0.
+    void place_card(CardColumn where, int index, const char* name);
+    // Clears a prompt row from `col`, waits, asks, until a key of `keys`.
+    char ask(int col, int row, const char* prompt, const char* keys);
+    void bankroll_line();
+    // Money is kept in single precision, figured in double.
+    void add_to_bankroll(double amount);
+
+    console::Console& con;
+};
+
+// The card-number rule: 1 to 208 to a name and points.
+struct CardFace {
+    const char* rank;
+    const char* suit;
+    std::int16_t points;
+};
+CardFace face_of(int number);
+
+}  // namespace cardelo

@@ -1,0 +1,146 @@
+// Whole games from the title to the tally, scripted key by key, and many
+// games of random play that must all end with a sound shoe.
+#include <random>
+#include <set>
+
+#include "outcome.h"
+
+namespace cardelo::testing {
+namespace {
+
+TEST(WholeGame, LeavingAtOnceBreaksEven) {
+    Rig rig({9, 11, 12, 20, 21, 22});
+    rig.type("nn999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.main(); }));
+    EXPECT_TRUE(rig.fe.showed(9, std::string(27, ' ') + "CARDELO"));
+    EXPECT_TRUE(rig.fe.showed(11, "* YOU HAVE TAKEN A SEAT AT THE BLACKJACK TABLE *"));
+    EXPECT_TRUE(rig.fe.showed(22, std::string(32, ' ') + "Bankroll is $500.00"));
+    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + "Place your bet  999"));
+    expect_spots(rig, {{33, 12, "You broke even!"}, {34, 21, "Bye for now pal!"}, {1, 9, ""}, {1, 15, ""}});
+    // The start bell rings before anything, sound or not; nothing else sounds.
+    ASSERT_EQ(rig.fe.bells.size(), 1u);
+    EXPECT_EQ(rig.fe.bells[0], 0);
+    EXPECT_TRUE(rig.speaker.log().empty());
+    EXPECT_FALSE(rig.speaker.opened());
+}
+
+TEST(WholeGame, TwoWinningHandsWithSound) {
+    Rig rig({2, 19, 20, 21, 22});
+    rig.type("ny10\r");
+    rig.cards({"10", "9", "8", "10"});  // 19 against 18
+    rig.type("s20\r");
+    rig.cards({"A", "K", "5"});  // blackjack pays 30
+    rig.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.dump();
+    EXPECT_TRUE(rig.fe.showed(19, "You beat the dealer with 19"));
+    EXPECT_TRUE(rig.fe.showed(22, "Bankroll is $510.00"));
+    EXPECT_TRUE(rig.fe.showed(2, "* YOU HAVE BLACKJACK *"));
+    EXPECT_TRUE(rig.fe.showed(19, "You win with blackjack"));
+    EXPECT_TRUE(rig.fe.showed(22, "Bankroll is $540.00"));
+    expect_spots(rig, {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $40.00"}});
+    EXPECT_EQ(rig.fe.bells.size(), 1u);
+    expect_sounds(rig, count({Snd::Win, Snd::Blackjack}));
+    EXPECT_EQ(rig.requests_of(1700), 2u);  // two bets taken, none for 999
+    EXPECT_EQ(rig.requests_of(1650), 1u);  // the opening's top tone
+    EXPECT_EQ(rig.requests_of(400), 1u);   // the winner's finale
+    EXPECT_TRUE(rig.speaker.ends_silent());
+}
+
+TEST(WholeGame, LosingItAllButFiftyCentsEndsWithoutABetPrompt) {
+    Rig rig({19, 20, 22});
+    rig.type("nn");
+    for (int i = 0; i < 4; ++i) {
+        rig.type("100\r");
+        rig.cards({"10", "7", "10", "9"});
+        rig.type("s");
+    }
+    rig.type("99.5\r");
+    rig.cards({"10", "7", "10", "9"});
+    rig.type("s");
+    ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.dump();
+    EXPECT_TRUE(rig.fe.keys.empty());
+    EXPECT_TRUE(rig.fe.showed(22, "Bankroll is $100.00"));
+    EXPECT_FLOAT_EQ(rig.g.t.bkrl, 0.5f);
+    expect_spots(rig, {{24, 9, "Sorry buddy - you only have $0.50"}, {27, 12, "Not enough for the minimum bet!"}});
+    // Five bets taken, and no sixth prompt after the last hand.
+    int prompts = 0;
+    for (const auto& l : rig.fe.seen[20])
+        if (l == std::string(32, ' ') + "Place your bet") ++prompts;
+    EXPECT_EQ(prompts, 5);
+}
+
+TEST(WholeGame, AHandAfterTheReshuffleMarkShufflesFirst) {
+    Rig rig({19});
+    rig.g.t.startsw = 1;
+    for (int i = 0; i < 196; ++i) rig.g.shoe();
+    rig.g.t.bet = 10;
+    rig.cards({"10", "9", "8", "10"});
+    rig.type("s999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); }));
+    EXPECT_TRUE(rig.fe.showed(19, "* One moment please - time to shuffle *"));
+    EXPECT_TRUE(rig.fe.showed(19, "* The dealer is ready now *"));
+    EXPECT_EQ(rig.g.t.crdctr, 4);  // a new shoe, four cards into it
+    expect_spots(rig, {{33, 3, rig.dealt[0]}, {33, 19, "You beat the dealer with 19"}});
+    EXPECT_EQ(rig.at(1, 19, 32), "");  // the notices are gone
+}
+
+// The first three cards of a game's first hand, for a clock reading.
+std::string first_deal(std::int64_t seconds) {
+    Rig rig;
+    rig.fe.time_ = seconds;
+    rig.type("nn10\r");
+    rig.run([](Game& g) { g.main(); });  // stops at the first decision
+    return rig.at(33, 3, 17) + "/" + rig.at(33, 4, 17) + "/" + rig.at(33, 11, 17);
+}
+
+TEST(WholeGame, TheDealFollowsTheLowSixteenBitsOfTheClock) {
+    const std::int64_t t = 1'766'500'000;
+    EXPECT_EQ(first_deal(t), first_deal(t));
+    EXPECT_EQ(first_deal(t), first_deal(t + 65536));
+    std::set<std::string> deals;
+    for (int i = 0; i < 8; ++i) deals.insert(first_deal(t + i));
+    EXPECT_GE(deals.size(), 7u);
+}
+
+// Random play: every prompt gets random keys for a while, then keys that
+// stand, decline and leave, so every game must come to its tally.
+TEST(RandomPlay, EveryGameEndsWithASoundShoeAndATally) {
+    constexpr std::string_view kKeys = "sShHdDyYnNcCbBrR0123456789.\r\r\r\x08x";
+    constexpr std::string_view kWindDown = "sn\r999\r";
+    std::mt19937 gen(20261223);
+    for (int game = 0; game < 300; ++game) {
+        Rig rig(std::vector<int>{});
+        rig.fe.time_ = 1'700'000'000 + game;
+        int given = 0;
+        const int budget = 200 + static_cast<int>(gen() % 3000);
+        rig.fe.on_key_needed = [&]() -> std::optional<int> {
+            ++given;
+            if (given > 100'000) return std::nullopt;  // a game that never ends
+            char c = given < budget ? kKeys[gen() % kKeys.size()] : kWindDown[given % kWindDown.size()];
+            return c == '\r' ? console::kEnter : static_cast<unsigned char>(c);
+        };
+        ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << "game " << game << " did not end";
+        const Table& t = rig.g.t;
+        // No card twice since the last shuffle, and the counters in step.
+        std::set<int> seen;
+        for (int i = 0; i <= t.counter; ++i) {
+            if (t.check[i] == 0) break;
+            EXPECT_GE(t.check[i], 1);
+            EXPECT_LE(t.check[i], 208);
+            EXPECT_TRUE(seen.insert(t.check[i]).second) << "game " << game << ": card " << t.check[i] << " twice";
+        }
+        EXPECT_EQ(static_cast<int>(seen.size()), t.crdctr) << "game " << game;
+        EXPECT_TRUE(t.bkrl < kMinBet || t.bet == kLeave) << "game " << game;
+        EXPECT_EQ(rig.at(34, 21, 16), "Bye for now pal!");
+        if (t.s == 'n' || t.s == 'N') {
+            // Silent games make no speaker request at all; only the start bell rings.
+            EXPECT_TRUE(rig.speaker.log().empty()) << "game " << game;
+            EXPECT_EQ(rig.fe.bells.size(), 1u) << "game " << game;
+        } else {
+            EXPECT_TRUE(rig.speaker.ends_silent()) << "game " << game;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cardelo::testing

@@ -1,0 +1,162 @@
+// One hand from the deal to the next bet, given by its cards and answers:
+// the outcome line, the insurance result, the bankroll and the table.
+#include "outcome.h"
+
+namespace cardelo::testing {
+namespace {
+
+struct HandCase {
+    const char* name;
+    std::vector<std::string> cards;  // player, player, dealer, then as drawn
+    const char* keys;                // the answers of the hand
+    const char* outcome;             // at (33, 19)
+    const char* insurance;           // at (31, 21), "" for none
+    double change;
+    Snd sound;
+    std::vector<Spot> spots = {};
+    float bet = 10;
+    float bkrl = 500;
+};
+
+void PrintTo(const HandCase& c, std::ostream* os) { *os << c.name; }
+
+class Hands : public ::testing::TestWithParam<HandCase> {};
+
+TEST_P(Hands, SettleByTheirCards) {
+    const auto& c = GetParam();
+    Rig rig;
+    rig.sound(true);
+    rig.g.t.bet = c.bet;
+    rig.g.t.bkrl = c.bkrl;
+    rig.cards(c.cards);
+    rig.type(c.keys);
+    rig.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << "waiting for a key\n" << rig.dump();
+    EXPECT_EQ(rig.con.random().forced_left(), 0u) << "cards not dealt";
+    EXPECT_EQ(rig.at(33, 19, 47), c.outcome) << rig.dump();
+    EXPECT_EQ(rig.at(31, 21, 49), c.insurance);
+    EXPECT_DOUBLE_EQ(rig.g.t.bkrl, static_cast<float>(c.bkrl + c.change));
+    EXPECT_EQ(rig.at(33, 22, 40), bankroll_text(c.bkrl + c.change));
+    expect_sounds(rig, count({c.sound}));
+    // The player's first two cards and the dealer's first are where they belong.
+    expect_spots(rig, {{24, 3, "Player:"}, {33, 3, rig.dealt[0]}, {33, 4, rig.dealt[1]},
+                       {24, 11, "Dealer:"}, {33, 11, rig.dealt[2]}});
+    expect_spots(rig, c.spots);
+}
+
+const std::vector<HandCase> kHands = {
+    // The settlement of a single hand, row by row.
+    {"DealerBusts", {"10", "7", "6", "10", "J"}, "s", "Dealer busts - you win with 17", "", +10, Snd::Win,
+     {{55, 3, "* 17 *"}, {55, 11, "* 26 *"}, {62, 11, " BUST "}, {33, 13, "JACK OF CLUBS"}}},
+    {"PlayerBusts", {"10", "6", "7", "K"}, "h", "You bust with 26", "", -10, Snd::Lose,
+     {{55, 3, "* 26 *"}, {62, 3, "BUST"}, {33, 5, "KING OF CLUBS"}, {33, 12, ""}, {55, 11, ""}}},
+    {"PlayerHigher", {"10", "9", "10", "8"}, "s", "You beat the dealer with 19", "", +10, Snd::Win,
+     {{55, 11, "* 18 *"}, {62, 11, ""}}},
+    {"DealerHigher", {"10", "7", "10", "9"}, "S", "Dealer wins with 19", "", -10, Snd::Lose, {{55, 11, "* 19 *"}}},
+    {"Push", {"10", "8", "10", "8"}, "s", "It is a push at 18", "", 0, Snd::Push, {{55, 11, "* 18 *"}}},
+    {"BlackjackAgainstTwo", {"A", "K", "2"}, "", "You win with blackjack", "", +15, Snd::Blackjack,
+     {{31, 2, "* YOU HAVE BLACKJACK *"}, {55, 3, ""}, {55, 11, ""}, {33, 12, ""}}},
+    {"BlackjackAgainstNine", {"A", "J", "9"}, "", "You win with blackjack", "", +15, Snd::Blackjack,
+     {{31, 2, "* YOU HAVE BLACKJACK *"}, {33, 12, ""}}},
+    {"BlackjackAgainstTenDealerDrawsOne", {"A", "Q", "10", "7"}, "", "You win with blackjack", "", +15,
+     Snd::Blackjack, {{33, 12, "SEVEN OF CLUBS"}, {33, 13, ""}, {55, 11, ""}}},
+    {"BlackjackAgainstAceDealerTwoAces", {"A", "K", "A", "A"}, "", "You win with blackjack", "", +15,
+     Snd::Blackjack, {{33, 12, "ACE OF HEARTS"}, {55, 11, ""}, {31, 13, ""}}},
+    {"BothBlackjack", {"A", "K", "K", "A"}, "", "It is a blackjack push", "", 0, Snd::None,
+     {{31, 13, "* DEALER ALSO HAS BLACKJACK *"}, {55, 11, ""}}},
+    {"DealerBlackjackAceThenTen", {"10", "7", "A", "K"}, "ns", "Dealer wins with blackjack", "", -10, Snd::Lose,
+     {{31, 13, "* DEALER HAS BLACKJACK *"}, {55, 11, ""}}},
+    {"DealerBlackjackTenThenAce", {"10", "7", "K", "A"}, "s", "Dealer wins with blackjack", "", -10, Snd::Lose,
+     {{31, 13, "* DEALER HAS BLACKJACK *"}, {55, 11, ""}}},
+    // Insurance, won and lost.
+    {"InsuranceWon", {"10", "7", "A", "Q"}, "ys", "Dealer wins with blackjack", "* You win on insurance *", 0,
+     Snd::Lose},
+    {"InsuranceLostPlayerWins", {"10", "9", "A", "7"}, "ys", "You beat the dealer with 19",
+     "* You lose on insurance *", +5, Snd::Win, {{55, 11, "* 18 *"}}},
+    {"InsuranceLostDealerWins", {"10", "6", "A", "8"}, "ys", "Dealer wins with 19", "* You lose on insurance *",
+     -15, Snd::Lose},
+    {"InsuranceLostWithAPush", {"10", "8", "A", "7"}, "Ys", "It is a push at 18", "* You lose on insurance *", -5,
+     Snd::Push},
+    {"InsuranceLostDealerBusts", {"10", "8", "A", "5", "10", "10"}, "ys", "Dealer busts - you win with 18",
+     "* You lose on insurance *", +5, Snd::Win, {{55, 11, "* 26 *"}, {62, 11, " BUST "}}},
+    {"InsuranceWonAfterABust", {"10", "6", "A", "K", "K"}, "yh", "You bust with 26", "* You win on insurance *", 0,
+     Snd::Lose, {{62, 3, "BUST"}, {33, 12, "KING OF DIAMONDS"}, {31, 13, "* DEALER HAS BLACKJACK *"}}},
+    {"InsuranceLostAfterABust", {"10", "6", "A", "K", "5"}, "yh", "You bust with 26", "* You lose on insurance *",
+     -15, Snd::Lose, {{33, 12, "FIVE OF CLUBS"}, {31, 13, ""}, {55, 11, ""}}},
+    // Doubling down.
+    {"DoubleAgainstDealerBlackjack", {"6", "5", "K", "10", "A"}, "d", "Dealer wins with blackjack", "", -10,
+     Snd::Lose, {{15, 5, "Your last card is"}, {33, 5, "TEN OF CLUBS"}, {55, 3, "* 21 *"}}},
+    {"DoubleWinsOnADealerBust", {"6", "5", "6", "9", "10", "10"}, "D", "Dealer busts - you win with 20", "", +20,
+     Snd::Win, {{15, 5, "Your last card is"}, {33, 6, ""}}},
+    {"DoubleLoses", {"6", "5", "10", "2", "8"}, "d", "Dealer wins with 18", "", -20, Snd::Lose},
+    {"DoubleBusts", {"10", "2", "7", "K"}, "d", "You bust with 22", "", -20, Snd::Lose},
+    {"NoDoubleWithoutTwiceTheBet", {"10", "6", "7", "K"}, "dh", "You bust with 26", "", -10, Snd::Lose, {}, 10, 15},
+    // Soft totals and the dealer's rule.
+    {"PlayerSoft17", {"A", "6", "10", "10", "7"}, "hs", "It is a push at 17", "", 0, Snd::Push,
+     {{55, 3, "* 17 *"}, {55, 11, "* 17 *"}}},
+    {"DealerStandsOnSoft17", {"10", "8", "A", "6"}, "ns", "You beat the dealer with 18", "", +10, Snd::Win,
+     {{55, 11, "* 17 *"}, {33, 13, ""}}},
+    {"DealerDrawsOn16", {"10", "8", "10", "6", "5"}, "s", "Dealer wins with 21", "", -10, Snd::Lose,
+     {{55, 11, "* 21 *"}, {31, 14, ""}}},
+    {"DealerSoftTotalCountsDown", {"10", "9", "A", "5", "10", "2"}, "ns", "You beat the dealer with 19", "", +10,
+     Snd::Win, {{55, 11, "* 18 *"}}},
+    {"TwentyOneAfterHitsEndsTheTurn", {"5", "6", "10", "10", "7"}, "h", "You beat the dealer with 21", "", +10,
+     Snd::Win, {{55, 3, "* 21 *"}}},
+    {"SeveralHits", {"2", "3", "10", "4", "5", "6", "8"}, "hhhs", "You beat the dealer with 20", "", +10, Snd::Win,
+     {{33, 5, "FOUR OF CLUBS"}, {33, 6, "FIVE OF CLUBS"}, {33, 7, "SIX OF CLUBS"}, {55, 3, "* 20 *"}}},
+    {"TwoAcesMakeTwelve", {"A", "A", "7", "10"}, "ns", "Dealer wins with 17", "", -10, Snd::Lose,
+     {{55, 3, "* 12 *"}}},
+    // A lost insurance on top of a lost bet of the whole bankroll leaves a debt.
+    {"InsuranceAndBetLostPastTheBankroll", {"10", "6", "A", "8"}, "ys", "Dealer wins with 19",
+     "* You lose on insurance *", -150, Snd::Lose, {{33, 22, "Bankroll is $-50.00"}}, 100, 100},
+    // Money in cents: a 7.50 blackjack pays 11.25.
+    {"BlackjackPaysCents", {"A", "K", "5"}, "", "You win with blackjack", "", +11.25, Snd::Blackjack, {}, 7.5f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Hands, ::testing::ValuesIn(kHands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cardelo::testing
+
+namespace cardelo::testing {
+namespace {
+
+struct PaceCase {
+    const char* name;
+    std::vector<std::string> cards;
+    const char* keys;
+    int ms;  // every pause of the hand and the next bet prompt, sound off
+};
+
+class Pace : public ::testing::TestWithParam<PaceCase> {};
+
+TEST_P(Pace, HandsKeepTheirPauses) {
+    const auto& c = GetParam();
+    Rig rig;
+    rig.sound(false);
+    rig.g.t.bet = 10;
+    rig.cards(c.cards);
+    rig.type(c.keys);
+    rig.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); }));
+    EXPECT_EQ(rig.now(), c.ms * 1000);
+    EXPECT_TRUE(rig.speaker.log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hands, Pace,
+    ::testing::Values(
+        // Stand-hit-double prompt (500 + 500), the comparison (1 s, 1 s), the next bet (500).
+        PaceCase{"Comparison", {"10", "9", "10", "8"}, "s", 1000 + 2000 + 500},
+        PaceCase{"BlackjackPaidAtOnce", {"A", "K", "5"}, "", 2000 + 500},
+        PaceCase{"PlayerBust", {"10", "6", "7", "K"}, "h", 1000 + 2000 + 500},
+        // A hit, then the stand-or-hit prompt again.
+        PaceCase{"HitThenStand", {"10", "2", "7", "3", "10"}, "hs", 1000 + 1000 + 2000 + 500},
+        // Split question, each hand's prompt and its one-second pause, the next bet;
+        // no pause between the outcome and the bankroll.
+        PaceCase{"Split", {"8", "8", "6", "10", "J", "10", "10"}, "yss", 500 + 2 * (1000 + 1000) + 500}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cardelo::testing

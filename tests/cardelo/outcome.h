@@ -1,0 +1,41 @@
+// Which result sound a hand played, told apart by tones only that effect
+// uses (or uses that many times).
+#pragma once
+
+#include "rig.h"
+
+namespace cardelo::testing {
+
+enum class Snd { None, Win, Lose, Push, Blackjack };
+
+struct SoundCount {
+    int win = 0, lose = 0, push = 0, blackjack = 0;
+};
+
+inline SoundCount count(const std::vector<Snd>& sounds) {
+    SoundCount c;
+    for (Snd s : sounds) {
+        if (s == Snd::Win) ++c.win;
+        if (s == Snd::Lose) ++c.lose;
+        if (s == Snd::Push) ++c.push;
+        if (s == Snd::Blackjack) ++c.blackjack;
+    }
+    return c;
+}
+
+// winsnd: 500 Hz three times, 100 Hz twice; losesnd: 190 Hz once; pushsnd:
+// 100 Hz once; bjsnd: 470 Hz, 500 Hz and 100 Hz once each.
+inline void expect_sounds(const Rig& rig, SoundCount c) {
+    EXPECT_EQ(rig.requests_of(500), static_cast<std::size_t>(3 * c.win + c.blackjack));
+    EXPECT_EQ(rig.requests_of(100), static_cast<std::size_t>(2 * c.win + c.push + c.blackjack));
+    EXPECT_EQ(rig.requests_of(190), static_cast<std::size_t>(c.lose));
+    EXPECT_EQ(rig.requests_of(470), static_cast<std::size_t>(c.blackjack));
+}
+
+inline std::string bankroll_text(double amount) {
+    char line[40];
+    std::snprintf(line, sizeof line, "Bankroll is $%.2f", amount);
+    return line;
+}
+
+}  // namespace cardelo::testing

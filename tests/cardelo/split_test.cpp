@@ -1,0 +1,141 @@
+// Split pairs: the offer, the nine outcome lines, the rules of split hands
+// and the layout of the split screen.
+#include "outcome.h"
+
+namespace cardelo::testing {
+namespace {
+
+struct OfferCase {
+    const char* name;
+    std::vector<std::string> cards;
+    float bkrl;
+    bool offered;
+};
+
+class SplitOffer : public ::testing::TestWithParam<OfferCase> {};
+
+TEST_P(SplitOffer, ComesForPairsTheBankrollCanMatch) {
+    const auto& c = GetParam();
+    Rig rig;
+    rig.g.t.bet = 10;
+    rig.g.t.bkrl = c.bkrl;
+    rig.cards(c.cards);
+    EXPECT_FALSE(rig.run([](Game& g) { g.play(); }));  // stops at the first question
+    EXPECT_EQ(rig.at(33, 20, 40) == "Do you want to split this pair?  Y or N", c.offered) << rig.row(20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, SplitOffer,
+    ::testing::Values(OfferCase{"KingAndKing", {"K", "K", "7"}, 500, true},
+                      OfferCase{"KingAndQueen", {"K", "Q", "7"}, 500, false},
+                      OfferCase{"TenAndJack", {"10", "J", "7"}, 500, false},
+                      OfferCase{"TwoFives", {"5", "5", "7"}, 500, true},
+                      OfferCase{"TwoAces", {"A", "A", "7"}, 500, true},
+                      OfferCase{"FiveAndSix", {"5", "6", "7"}, 500, false},
+                      OfferCase{"BankrollJustCovers", {"8", "8", "7"}, 20, true},
+                      OfferCase{"BankrollTooSmall", {"8", "8", "7"}, 19.99f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SplitCase {
+    const char* name;
+    std::vector<std::string> cards;  // the pair, the dealer's card, then as drawn
+    const char* keys;                // after the yes to the split
+    const char* outcome;
+    double change;
+    std::vector<Snd> sounds;
+    std::vector<Spot> spots = {};
+    float bet = 10;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class Splits : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(Splits, SettleBothHandsTogether) {
+    const auto& c = GetParam();
+    Rig rig;
+    rig.sound(true);
+    rig.g.t.bet = c.bet;
+    rig.cards(c.cards);
+    rig.type("y");
+    rig.type(c.keys);
+    rig.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << "waiting for a key\n" << rig.dump();
+    EXPECT_EQ(rig.con.random().forced_left(), 0u) << "cards not dealt";
+    EXPECT_EQ(rig.at(33, 19, 47), c.outcome) << rig.dump();
+    EXPECT_FLOAT_EQ(rig.g.t.bkrl, static_cast<float>(500 + c.change));
+    EXPECT_EQ(rig.at(33, 22, 40), bankroll_text(500 + c.change));
+    expect_sounds(rig, count(c.sounds));
+    expect_spots(rig, {{20, 1, "First hand:"}, {33, 1, rig.dealt[0]}});
+    expect_spots(rig, c.spots);
+}
+
+const std::vector<SplitCase> kSplits = {
+    // The nine outcome lines.
+    {"WinBoth", {"8", "8", "6", "10", "J", "10", "10"}, "ss", "Good job!  You win both hands", +20,
+     {Snd::Win, Snd::Win},
+     {{33, 2, "TEN OF CLUBS"}, {55, 1, "* 18 *"}, {19, 3, "Second hand:"}, {33, 3, "EIGHT OF DIAMONDS"},
+      {33, 4, "JACK OF CLUBS"}, {55, 3, "* 18 *"}, {24, 6, "Dealer:  SIX OF CLUBS"}, {33, 7, "TEN OF DIAMONDS"},
+      {33, 8, "TEN OF HEARTS"}, {55, 6, "* 26 *"}, {62, 6, " BUST "}, {24, 15, ""}}},
+    {"WinFirstLoseSecond", {"8", "8", "10", "K", "5", "7"}, "ss", "You win first hand but lose second", 0,
+     {Snd::Win, Snd::Lose}, {{55, 6, "* 17 *"}}},
+    {"LoseFirstWinSecond", {"8", "8", "10", "5", "K", "7"}, "ss", "You lose first hand but win second", 0,
+     {Snd::Lose, Snd::Win}},
+    {"LoseBoth", {"8", "8", "10", "5", "6", "7"}, "ss", "Sorry jack!  You lose both hands", -20,
+     {Snd::Lose, Snd::Lose}},
+    {"PushBoth", {"8", "8", "10", "9", "9", "7"}, "ss", "It is a push on both hands", 0, {Snd::Push, Snd::Push}},
+    {"PushFirstWinSecond", {"8", "8", "10", "9", "K", "7"}, "ss", "You push on the first and win the second", +10,
+     {Snd::Push, Snd::Win}},
+    {"WinFirstPushSecond", {"8", "8", "10", "K", "9", "7"}, "ss", "You win the first and push on the second", +10,
+     {Snd::Win, Snd::Push}},
+    {"PushFirstLoseSecond", {"8", "8", "10", "9", "5", "7"}, "ss", "You push on the first and lose the second", -10,
+     {Snd::Push, Snd::Lose}},
+    {"LoseFirstPushSecond", {"8", "8", "10", "5", "9", "7"}, "ss", "You lose the first and push on the second", -10,
+     {Snd::Lose, Snd::Push}},
+    // The rules of split hands.
+    {"SplitAcesTakeOneCardEach", {"A", "A", "6", "K", "5", "10", "4"}, "", "You win first hand but lose second", 0,
+     {Snd::Win, Snd::Lose},
+     {{55, 1, "* 21 *"}, {33, 2, "KING OF CLUBS"}, {55, 3, "* 16 *"}, {33, 5, ""}, {24, 6, "Dealer:"},
+      {55, 6, "* 20 *"}}},
+    {"SplitAcesTwentyOnePushesAThreeCardTwentyOne", {"A", "A", "6", "K", "Q", "5", "10"}, "",
+     "It is a push on both hands", 0, {Snd::Push, Snd::Push}, {{55, 6, "* 21 *"}}},
+    {"SplitTenDrawsAnAce", {"K", "K", "7", "A", "8", "10"}, "s", "Good job!  You win both hands", +20,
+     {Snd::Win, Snd::Win}, {{55, 1, "* 21 *"}, {55, 3, "* 18 *"}}},
+    {"BothOverTwentyOne", {"8", "8", "7", "6", "10", "7", "9"}, "hh", "Sorry jack!  You lose both hands", -20,
+     {Snd::Lose, Snd::Lose},
+     {{62, 1, "BUST"}, {62, 4, " BUST "}, {24, 15, "Dealer:  SEVEN OF CLUBS"}, {33, 16, ""}, {33, 7, ""}}},
+    {"FirstBustsDealerBusts", {"8", "8", "6", "6", "10", "9", "10", "10"}, "hs",
+     "You lose first hand but win second", 0, {Snd::Lose, Snd::Win}, {{62, 1, "BUST"}, {62, 7, " BUST "}}},
+    {"DealerBlackjackAfterADoubledFirstHand", {"5", "5", "K", "6", "9", "10", "A"}, "ds",
+     "Sorry jack!  You lose both hands", -10, {Snd::Lose, Snd::Lose},
+     {{15, 3, "Your last card is"}, {33, 3, "NINE OF CLUBS"}, {55, 1, "* 20 *"}, {19, 4, "Second hand:"},
+      {24, 7, "Dealer:  KING OF CLUBS"}, {55, 7, "* BLACKJACK *"}, {33, 8, "ACE OF CLUBS"}}},
+    {"DealerBlackjackBeatsASplitTwentyOne", {"K", "K", "A", "A", "7", "Q"}, "s", "Sorry jack!  You lose both hands",
+     -10, {Snd::Lose, Snd::Lose}, {{55, 1, "* 21 *"}, {55, 6, "* BLACKJACK *"}}},
+    {"DoubledSecondHandWins", {"5", "5", "6", "6", "5", "10", "10", "10"}, "sd", "Good job!  You win both hands",
+     +30, {Snd::Win, Snd::Win}, {{15, 5, "Your last card is"}, {33, 5, "TEN OF CLUBS"}}},
+    {"SevenFiftyWinsBoth", {"8", "8", "6", "10", "J", "10", "10"}, "ss", "Good job!  You win both hands", +14.5,
+     {Snd::Win, Snd::Win}, {}, 7.5f},
+    {"SevenFiftyLosesBoth", {"8", "8", "10", "5", "6", "7"}, "ss", "Sorry jack!  You lose both hands", -14.5,
+     {Snd::Lose, Snd::Lose}, {}, 7.5f},
+    {"SevenFiftyDealerBlackjack", {"8", "8", "A", "5", "6", "K"}, "ss", "Sorry jack!  You lose both hands", -7,
+     {Snd::Lose, Snd::Lose}, {}, 7.5f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Splits, ::testing::ValuesIn(kSplits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Splits, DoublingTheSecondHandNeedsFourTimesTheBetAfterADoubledFirst) {
+    // A bankroll of 30 covers doubling the first hand (20) but then not the
+    // second (2 x 20 = 40): its prompt has no double, so "d" is refused.
+    Rig rig;
+    rig.g.t.bet = 10;
+    rig.g.t.bkrl = 30;
+    rig.cards({"5", "5", "7", "6", "9", "6"});
+    rig.type("yd");
+    EXPECT_FALSE(rig.run([](Game& g) { g.play(); }));
+    EXPECT_EQ(rig.at(33, 20, 30), "Stand or Hit");
+}
+
+}  // namespace
+}  // namespace cardelo::testing

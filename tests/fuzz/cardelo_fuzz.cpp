@@ -1,0 +1,32 @@
+// Any stream of keys, with any seed, played at the blackjack table: the game
+// never crashes or hangs, the shoe never deals a card twice between shuffles,
+// and money stays a finite number.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+
+#include "cardelo/table.h"
+#include "console/scripted.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    console::ScriptedConsole con;
+    con.set_time(data[0] | (data[1] << 8));
+    for (std::size_t i = 2; i < size; ++i) con.type_key(data[i]);
+    cardelo::Game game(con);
+    try {
+        game.main();
+    } catch (const console::ScriptEnded&) {
+    }
+    const cardelo::Table& t = game.t;
+    if (!std::isfinite(t.bkrl) || !std::isfinite(t.bet) || !std::isfinite(t.insbet)) std::abort();
+    if (t.crdctr < 0 || t.crdctr > cardelo::kShoeSize) std::abort();
+    std::set<int> dealt;
+    for (int i = 0; i < t.crdctr; ++i) {
+        if (t.check[i] < 1 || t.check[i] > cardelo::kShoeSize) std::abort();
+        if (!dealt.insert(t.check[i]).second) std::abort();
+    }
+    return 0;
+}
