@@ -1,0 +1,146 @@
+// What the end-to-end tests of the two games share: a game started in a
+// pseudo-terminal, read at the game's own positions (column 1, row 1 of its
+// 80x25 screen, wherever the terminal shows it), and the player's habit of
+// answering a prompt and waiting until the game has taken the answer.
+#pragma once
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_harness.h"
+
+namespace e2e::games {
+
+inline const std::string kVoyzen = E2E_VOYZEN;
+inline const std::string kCardelo = E2E_CARDELO;
+
+// The games wait in real time (half a second before every prompt, seconds
+// between the steps of a spin or a hand), and the suite runs in parallel,
+// under the sanitizers too: every wait for the next screen is generous.
+inline constexpr Timeout kStep = 20000ms;
+
+// A file for the program's stderr, named after the running test.
+inline std::string stderr_file() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name() + "." +
+                       std::to_string(getpid()) + ".stderr";
+    for (char& ch : name) {
+        if (ch == '/') ch = '_';
+    }
+    return testing::TempDir() + name;
+}
+
+// The file's text; the file is removed.
+inline std::string take_file(const std::string& path) {
+    std::stringstream text;
+    {
+        std::ifstream in(path);
+        text << in.rdbuf();
+    }
+    std::remove(path.c_str());
+    return text.str();
+}
+
+class Game {
+public:
+    Game(const std::string& program, Options options = {}) {
+        // Under the sanitizers: the terminal library's own leak on a failed start.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        options.env.push_back(std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") +
+                              "print_suppressions=0:suppressions=" + E2E_LSAN_SUPPRESSIONS);
+        s = std::make_unique<PtySession>(std::vector<std::string>{program}, options);
+        place();
+    }
+
+    // Where the game's screen sits in the terminal: centred when larger.
+    void place() {
+        left_ = (s->cols() - 80) / 2;
+        top_ = s->rows() > 25 ? (s->rows() - 25) / 2 : 0;
+    }
+    void resize(int cols, int rows) {
+        s->resize(cols, rows);
+        place();
+    }
+
+    // The game's own coordinates, 1-based.
+    std::string at(int col, int row, int len) const { return s->text(left_ + col, top_ + row, len); }
+    std::string row(int r) const { return at(1, r, 80); }
+    bool shows(int col, int row, std::string_view text) const {
+        return at(col, row, static_cast<int>(text.size())) == text;
+    }
+    bool wait_at(int col, int row, std::string_view text, Timeout timeout = kStep) {
+        return s->wait_until([&] { return shows(col, row, text); }, timeout);
+    }
+    // Until `text` is no longer at its place: the game has taken the answer.
+    bool wait_gone(int col, int row, std::string_view text, Timeout timeout = kStep) {
+        return s->wait_until([&] { return !shows(col, row, text); }, timeout);
+    }
+    // Answers the prompt at its place and waits until the game has read the
+    // answer (an accepted key clears or replaces the prompt).
+    bool answer(int col, int row, std::string_view prompt, std::string_view keys) {
+        if (!wait_at(col, row, prompt)) return false;
+        s->type(keys);
+        return wait_gone(col, row, prompt);
+    }
+    // Every row of the game's screen that is not blank, as "row: text".
+    std::vector<std::string> drawn_rows() const {
+        std::vector<std::string> out;
+        for (int r = 1; r <= 25; ++r) {
+            std::string line = row(r);
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (!line.empty()) out.push_back(std::to_string(r) + ": " + line);
+        }
+        return out;
+    }
+    std::string dump() const { return s->dump(); }
+
+    std::unique_ptr<PtySession> s;
+
+private:
+    int left_ = 0;
+    int top_ = 0;
+};
+
+// The terminal modes a game must leave behind: the line discipline as a
+// shell expects it.
+inline void expect_modes_restored(const termios& t) {
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
+    EXPECT_NE(t.c_iflag & ICRNL, 0u);
+}
+
+inline void expect_modes_for_play(const termios& t) {
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u) << "the game reads key by key, without echo";
+}
+
+// Blocks a signal in this process while a program is started, so that the
+// program starts with it blocked too (as it would under a wrapper that
+// blocks hangups).
+class BlockedWhileStarting {
+public:
+    explicit BlockedWhileStarting(int signo) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signo);
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~BlockedWhileStarting() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    BlockedWhileStarting(const BlockedWhileStarting&) = delete;
+    BlockedWhileStarting& operator=(const BlockedWhileStarting&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+}  // namespace e2e::games
