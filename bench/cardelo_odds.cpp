@@ -1,0 +1,286 @@
+// The blackjack table's figures: many hands through the real game on the
+// scripted console, one fixed strategy per run, with the dealer's final
+// totals (overall and by up card), the share of pairs and of player
+// blackjacks among the first two cards, and the player's return per hand,
+// each with its standard error, to be set beside published tables. Each
+// strategy is also played on a truly shuffled shoe, as a control.
+//
+//   cardelo_odds [hands per run] [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cardelo/table.h"
+#include "cardelo_strategy.h"
+#include "console/scripted.h"
+#include "odds_tally.h"
+
+namespace {
+
+using odds::blackjack::Spot;
+using odds::blackjack::Strategy;
+
+constexpr long kDefaultHands = 500'000;
+constexpr float kBet = 10.0f;
+constexpr std::uint16_t kSeed = 1;
+constexpr long kMaxKeys = 100'000;  // keys for one hand before the driver gives up
+
+// The dealer's final hands, in the order of the published tables.
+enum Final { k17, k18, k19, k20, k21, kBlackjack, kBust, kFinals };
+constexpr const char* kFinalNames[kFinals] = {"17", "18", "19", "20", "21", "blackjack", "bust"};
+
+struct Figures {
+    long hands = 0;
+    long shoes = 1;
+    odds::Share pair;
+    odds::Share player_blackjack;
+    odds::Share split;
+    odds::Mean ret;  // bankroll change per hand, in bets
+    // By up card (2 to 11, an ace 11); index 0 sums them all.
+    std::array<std::array<long, kFinals>, 12> dealer{};
+    std::array<long, 12> dealer_hands{};
+    double seconds = 0.0;
+};
+
+// One measured run: a fresh table, the fixed bet, and the bankroll set back
+// to the stake before every bet so that it never runs out (the shoe goes on
+// from hand to hand as at a real table).
+//
+// With `fair_shoe` the draws are forced to follow a true shuffle of the 208
+// cards, as a control: the game's own shoe counts upward from a drawn card
+// to the next one not yet dealt, which favours the cards just above those
+// already out, and those are mostly of the same rank.
+class Run {
+public:
+    Run(const Strategy& strategy, long hands, bool fair_shoe)
+        : strategy_(strategy), target_(hands), fair_(fair_shoe), shuffler_(kSeed) {
+        con_.srand(kSeed);
+        game_.t.s = 'n';
+        con_.on_key_needed([this] { return next_key(); });
+    }
+
+    Figures play() {
+        game_.begin();
+        game_.play();
+        if (fig_.hands != target_) throw std::runtime_error("the table closed early:\n" + con_.dump());
+        return fig_;
+    }
+
+private:
+    bool on_screen(const char* text) const { return con_.dump().find(text) != std::string::npos; }
+
+    std::optional<int> next_key() {
+        if (++keys_ > kMaxKeys) throw std::runtime_error("a hand that never ends:\n" + con_.dump());
+        if (pending_.empty()) pending_ = answer();
+        const char c = pending_.front();
+        pending_.erase(0, 1);
+        return c == '\r' ? console::kEnter : static_cast<unsigned char>(c);
+    }
+
+    // Reads the prompt row and answers it.
+    std::string answer() {
+        const std::string prompt = con_.row(20);
+        const auto asks = [&](const char* text) { return prompt.find(text) != std::string::npos; };
+        const cardelo::Table& t = game_.t;
+        if (asks("Place your bet")) {
+            if (seated_) record_hand();
+            seated_ = true;
+            game_.t.bkrl = cardelo::kStake;
+            if (fair_) stack_shoe();
+            last_crdctr_ = t.crdctr;
+            return fig_.hands >= target_ ? "999\r" : "10\r";
+        }
+        if (asks("Do you want to split this pair?")) return strategy_.split(t.pts[0], t.pts[2]) ? "y" : "n";
+        if (asks("Do you want insurance?")) return "n";
+        if (asks("Stand - Hit or Double")) return std::string(1, strategy_.play(spot(true)));
+        if (asks("Stand or Hit")) return std::string(1, strategy_.play(spot(false)));
+        throw std::runtime_error("no answer for this screen:\n" + con_.dump());
+    }
+
+    // Keeps the forced draws equal to the rest of a shuffled shoe. The
+    // cards left when the dealer reshuffles open the new shoe (their draws
+    // are already queued), followed by the others in shuffled order.
+    void stack_shoe() {
+        console::Random& random = con_.random();
+        const bool new_shoe = order_.empty() || game_.t.crdctr >= cardelo::kReshuffleAt;
+        if (!new_shoe) return;
+        const std::size_t left = std::min(random.forced_left(), order_.size());
+        std::vector<int> next(order_.end() - static_cast<std::ptrdiff_t>(left), order_.end());
+        std::vector<bool> queued(cardelo::kShoeSize + 1, false);
+        for (int n : next) queued[static_cast<std::size_t>(n)] = true;
+        std::vector<int> rest;
+        for (int n = 1; n <= cardelo::kShoeSize; ++n)
+            if (!queued[static_cast<std::size_t>(n)]) rest.push_back(n);
+        std::shuffle(rest.begin(), rest.end(), shuffler_);
+        for (int n : rest) random.force(n - 1);  // rnd gives the card number rand() % 208 + 1
+        next.insert(next.end(), rest.begin(), rest.end());
+        order_ = std::move(next);
+    }
+
+    // The hand being decided: the plain hand or a split's first hand by the
+    // table's totals, a split's second hand by the total shown beside it.
+    Spot spot(bool can_double) const {
+        const cardelo::Table& t = game_.t;
+        Spot s{t.p_hd, t.p_ta > 0, t.pts[2], can_double};
+        for (int r = 1; r <= 18; ++r) {
+            if (con_.text(19, r, 12) != "Second hand:") continue;
+            if (std::sscanf(con_.text(55, r, 10).c_str(), "* %d *", &s.total) != 1)
+                throw std::runtime_error("no total beside the second hand:\n" + con_.dump());
+        }
+        return s;
+    }
+
+    // The hand just settled, read at the next bet prompt.
+    void record_hand() {
+        const cardelo::Table& t = game_.t;
+        keys_ = 0;
+        ++fig_.hands;
+        if (t.crdctr < last_crdctr_) ++fig_.shoes;
+        fig_.ret.add((static_cast<double>(t.bkrl) - cardelo::kStake) / kBet);
+        const bool blackjack = t.bjsw == 1;
+        fig_.player_blackjack.add(blackjack);
+        fig_.pair.add(t.pts[0] == t.pts[1] && (t.pts[0] != 10 || t.crd[0][0] == t.crd[1][0]));
+        fig_.split.add(on_screen("First hand:"));
+
+        // The dealer's hand counts when it was played out: the player had no
+        // blackjack (then the dealer draws one card or none) and did not
+        // leave the dealer without a hand to beat.
+        if (blackjack) return;
+        const bool dealer_bj = on_screen("HAS BLACKJACK") || on_screen("* BLACKJACK *");
+        if (!dealer_bj && t.d_hd < 17) return;
+        const Final f = dealer_bj ? kBlackjack : t.d_hd > 21 ? kBust : static_cast<Final>(t.d_hd - 17);
+        for (int up : {0, static_cast<int>(t.pts[2])}) {
+            ++fig_.dealer[static_cast<std::size_t>(up)][f];
+            ++fig_.dealer_hands[static_cast<std::size_t>(up)];
+        }
+    }
+
+    const Strategy& strategy_;
+    const long target_;
+    const bool fair_;
+    std::mt19937 shuffler_;
+    std::vector<int> order_;  // the shoe being dealt, when it is stacked
+    console::ScriptedConsole con_;
+    cardelo::Game game_{con_};
+    std::string pending_;
+    long keys_ = 0;  // keys typed in this hand
+    bool seated_ = false;
+    int last_crdctr_ = 0;
+    Figures fig_;
+};
+
+void print_dealer(const Figures& f) {
+    std::printf("  Dealer's final hand, over the %s hands the dealer played out (not those after a player\n"
+                "  blackjack, where the dealer draws one card or none, nor those the player lost by a bust):\n",
+                odds::count(f.dealer_hands[0]).c_str());
+    std::printf("  %-5s %9s", "up", "hands");
+    for (const char* name : kFinalNames) std::printf(" %13s", name);
+    std::printf("\n  ");
+    odds::rule(15 + 14 * kFinals);
+    for (int up : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}) {
+        const auto i = static_cast<std::size_t>(up);
+        if (up == 0) {
+            std::printf("  ");
+            odds::rule(15 + 14 * kFinals);
+        }
+        const std::string label = up == 0 ? "all" : up == 11 ? "A" : std::to_string(up);
+        std::printf("  %-5s %9s", label.c_str(), odds::count(f.dealer_hands[i]).c_str());
+        const long n = f.dealer_hands[i];
+        for (int k = 0; k < kFinals; ++k) {
+            odds::Share s{f.dealer[i][static_cast<std::size_t>(k)], n};
+            std::printf(" %13s", odds::percent(s).c_str());
+        }
+        std::printf("\n");
+    }
+}
+
+const char* shoe_name(bool fair) { return fair ? "a true shuffle (control)" : "the game's own shoe"; }
+
+void print_run(const Strategy& strategy, bool fair, const Figures& f) {
+    const std::string title = std::string(strategy.name()) + ", " + shoe_name(fair);
+    std::printf("\n%s\n", title.c_str());
+    odds::rule(static_cast<int>(title.size()));
+    std::printf("  %s hands from %s shoes, %.1f s\n", odds::count(f.hands).c_str(), odds::count(f.shoes).c_str(),
+                f.seconds);
+    std::printf("  %-34s %s %% of the bet\n", "Player's return per hand", odds::percent(f.ret.mean(), f.ret.se()).c_str());
+    std::printf("  %-34s %s %%\n", "Player blackjack (first two cards)", odds::percent(f.player_blackjack).c_str());
+    std::printf("  %-34s %s %%\n", "First two cards a pair", odds::percent(f.pair).c_str());
+    std::printf("  %-34s %s %%\n", "Pairs split", odds::percent(f.split).c_str());
+    print_dealer(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long hands = odds::take_count(argc, argv, kDefaultHands, "hands per run");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    const odds::blackjack::AlwaysStand stand;
+    const odds::blackjack::BasicStrategy basic;
+    struct Entry {
+        const char* bench;
+        const Strategy* strategy;
+        bool fair;
+        std::optional<Figures> figures;
+    };
+    std::vector<Entry> runs = {{"cardelo/AlwaysStand", &stand, false, {}},
+                               {"cardelo/BasicStrategy", &basic, false, {}},
+                               {"cardelo/AlwaysStand/TrueShuffle", &stand, true, {}},
+                               {"cardelo/BasicStrategy/TrueShuffle", &basic, true, {}}};
+    bool failed = false;
+    for (Entry& e : runs) {
+        benchmark::RegisterBenchmark(e.bench, [&e, &failed, hands](benchmark::State& state) {
+            for (auto _ : state) {
+                try {
+                    const auto start = std::chrono::steady_clock::now();
+                    auto run = std::make_unique<Run>(*e.strategy, hands, e.fair);
+                    e.figures = run->play();
+                    e.figures->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                } catch (const std::exception& ex) {
+                    std::fprintf(stderr, "%s: %s\n", e.bench, ex.what());
+                    state.SkipWithError("the game stopped answering as expected");
+                    failed = true;
+                }
+            }
+            state.SetItemsProcessed(hands);
+        })->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\ncardelo: %s hands per run at a fixed bet of $%.0f; the bankroll is set back to $%.0f before\n"
+                "every bet, so it never runs out and doubling is always offered; the shoe carries on between hands.\n"
+                "Insurance is never taken. Figures are percentages with their standard error (\u00b1), each hand\n"
+                "counted once as if independent; a split pair is one hand. Each strategy is played on the game's own\n"
+                "shoe and, as a control, on a shoe whose draws are forced to follow a true shuffle.\n",
+                odds::count(hands).c_str(), static_cast<double>(kBet), static_cast<double>(cardelo::kStake));
+    for (const Entry& e : runs)
+        if (e.figures) print_run(*e.strategy, e.fair, *e.figures);
+
+    // The headline figures side by side.
+    std::printf("\nAt a glance (%% with standard error)\n");
+    odds::rule(36);
+    std::printf("  %-20s %-26s %13s %13s %13s %13s %13s\n", "strategy", "shoe", "return/hand", "blackjack",
+                "pair", "dealer bust", "dealer 20");
+    for (const Entry& e : runs) {
+        if (!e.figures) continue;
+        const Figures& f = *e.figures;
+        const odds::Share bust{f.dealer[0][kBust], f.dealer_hands[0]};
+        const odds::Share twenty{f.dealer[0][k20], f.dealer_hands[0]};
+        std::printf("  %-20s %-26s %13s %13s %13s %13s %13s\n", e.strategy == &stand ? "always stand" : "basic strategy",
+                    shoe_name(e.fair), odds::percent(f.ret.mean(), f.ret.se()).c_str(),
+                    odds::percent(f.player_blackjack).c_str(), odds::percent(f.pair).c_str(), odds::percent(bust).c_str(),
+                    odds::percent(twenty).c_str());
+    }
+    return failed ? 1 : 0;
+}
