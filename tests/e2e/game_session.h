@@ -14,6 +14,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -142,5 +143,64 @@ public:
 private:
     sigset_t old_;
 };
+
+// ---- ways out ---------------------------------------------------------
+
+// One prompt on the way: wait for it at its place, then type `keys` (none:
+// this is where the test acts).
+struct Step {
+    int col, row;
+    const char* prompt;
+    const char* keys;
+};
+
+enum class Way { typed, signal, lost_terminal, closed_input };
+
+struct WayOut {
+    const char* what;
+    std::vector<Step> reach;
+    Way way;
+    const char* typed;    // for Way::typed
+    int signo;            // for Way::signal
+    int status;           // what a shell would report
+    const char* message;  // all that is left on stderr
+};
+inline void PrintTo(const WayOut& c, std::ostream* os) { *os << c.what; }
+
+// Plays up to the prompt, leaves the game the case's way, and checks that
+// it ended promptly, by exit, with the terminal put back.
+inline void leave_by(const std::string& program, const WayOut& c) {
+    Options options;
+    options.stderr_path = stderr_file();
+    std::optional<Game> g;
+    {
+        // Under a wrapper that blocks hangups only the lost input itself
+        // can tell the game that the terminal is gone.
+        std::optional<BlockedWhileStarting> blocked;
+        if (c.way == Way::closed_input) blocked.emplace(SIGHUP);
+        g.emplace(program, options);
+    }
+    for (const Step& step : c.reach) {
+        if (step.keys != nullptr) {
+            ASSERT_TRUE(g->answer(step.col, step.row, step.prompt, step.keys)) << step.prompt << "\n" << g->dump();
+        } else {
+            ASSERT_TRUE(g->wait_at(step.col, step.row, step.prompt)) << step.prompt << "\n" << g->dump();
+        }
+    }
+    expect_modes_for_play(g->s->modes());
+    const bool lost = c.way == Way::lost_terminal || c.way == Way::closed_input;
+    switch (c.way) {
+        case Way::typed: g->s->type(c.typed); break;
+        case Way::signal: g->s->send_signal(c.signo); break;
+        case Way::lost_terminal:
+        case Way::closed_input: g->s->close_terminal(); break;
+    }
+    const auto exit = g->s->wait_exit(lost ? 1000ms : kDefaultTimeout);
+    ASSERT_TRUE(exit) << (lost ? "still running a second after the terminal closed" : "still running");
+    EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
+    EXPECT_EQ(exit->status(), c.status);
+    if (!lost) expect_modes_restored(g->s->modes());
+    EXPECT_EQ(take_file(options.stderr_path), c.message);
+}
 
 }  // namespace e2e::games
