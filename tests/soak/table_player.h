@@ -1,0 +1,316 @@
+// A random player at the blackjack table. It reads each prompt off the
+// screen and answers it with a legal choice, now and then after a refused
+// key or an amount the table must refuse; it keeps its own account of the
+// bankroll from the outcomes it sees and checks every hand as it ends.
+#pragma once
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cardelo/table.h"
+#include "console/scripted.h"
+#include "observer.h"
+#include "soak_scale.h"
+#include "table_judge.h"
+
+namespace soak::table {
+
+using soak::Observer;
+
+struct TablePlayer {
+    Observer fe;
+    console::VirtualClock clock;
+    console::RecordingSpeaker speaker;
+    console::Console con{fe, clock, speaker};
+    cardelo::Game g{con};
+
+    std::mt19937 gen;
+    int hand_cap;                   // hands before leaving with 999
+    std::string pending;            // keys still to type for this prompt
+    std::string keys;               // every key typed, for a replay
+    std::vector<int> raw;           // the same keys as typed
+    std::vector<std::string> faults;
+    std::size_t typed = 0;
+
+    double bankroll = cardelo::kStake;  // the player's own account
+    int hands = 0;
+    int unjudged = 0;
+    std::map<std::string, int> paths;  // how often each road of play was taken  // a last hand whose table was never shown whole
+    bool left = false;  // bet 999 was accepted
+
+    // The bet just typed and what the table must make of it.
+    enum class Expect { nothing, accept, limits, bankroll } expect = Expect::nothing;
+
+    bool in_hand = false;
+    Decisions dec;
+    std::optional<console::Screen> snapshot;  // the last screen with this hand's outcome
+    bool fresh = false;         // this hand's screen has been shown blank on row 19
+    bool shuffle_seen = false;  // the four notices before this hand's first card
+    bool dry_shuffle = false;   // the notices in the middle of this hand
+    int shoe_before = 0;
+
+    std::map<std::string, int> shoe_names;  // names dealt since the shuffle
+    int shoe_total = 0;
+    bool shoe_known = true;
+
+    TablePlayer(std::int64_t seconds, std::uint32_t seed) : gen(seed) {
+        fe.clock = &clock;
+        fe.time_ = seconds;
+        hand_cap = 1 + static_cast<int>(gen() % 400);
+        fe.seen = [this](const console::Screen& s) { observe(s); };
+        fe.on_key_needed = [this]() -> std::optional<int> {
+            if (!faults.empty() || ++typed > 2'000'000) return std::nullopt;
+            if (pending.empty()) decide();
+            if (pending.empty() || !faults.empty()) return std::nullopt;
+            const char c = pending.front();
+            pending.erase(0, 1);
+            const int key = c == '\r' ? console::kEnter : c == '\x1b' ? console::kEsc : static_cast<unsigned char>(c);
+            append_key(keys, key);
+            raw.push_back(key);
+            return key;
+        };
+    }
+
+    // Plays one game to its tally; false when it stopped short.
+    bool play() {
+        try {
+            g.main();
+        } catch (const console::ScriptEnded&) {
+            if (faults.empty()) faults.push_back("the game wanted a key after the script ended");
+            return false;
+        } catch (const std::exception& e) {
+            faults.push_back(std::string("threw: ") + e.what());
+            return false;
+        }
+        finish();
+        return faults.empty();
+    }
+
+    void fault(const std::string& what) { faults.push_back(what + "\n" + con.screen().dump()); }
+
+    int roll(int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); }
+    bool chance(int percent) { return roll(100) < percent; }
+    // A key the prompt will refuse, sometimes, before the real answer.
+    std::string junk() { return chance(8) ? std::string(1, "xq7 \r\x1b.Z"[roll(8)]) : std::string(); }
+    char either(char c) { return chance(50) ? c : static_cast<char>(c - 'a' + 'A'); }
+
+    void observe(const console::Screen& s) {
+        if (s.line(19).find("* One moment please - time to shuffle *") != std::string::npos) {
+            bool cards = false;
+            for (int r = 1; r <= 18; ++r) cards = cards || s.line(r).find(" OF ") != std::string::npos;
+            (cards ? dry_shuffle : shuffle_seen) = true;
+        }
+        // The table of this hand: the outcome stands on a row that every
+        // hand starts blank, so only a screen after a blank one counts.
+        if (!in_hand || s.at(31, 19) == '*') return;
+        if (s.at(33, 19) == ' ')
+            fresh = true;
+        else if (fresh)
+            snapshot = s;
+    }
+
+    static bool has(const std::string& row, const char* text) { return row.find(text) != std::string::npos; }
+
+    void decide() {
+        const console::Screen& s = con.screen();
+        const std::string r20 = s.line(20), r23 = s.line(23), r24 = s.line(24);
+        if (has(r23, "Do you want instructions?")) {
+            pending = junk() + either(chance(10) ? 'y' : 'n');
+        } else if (has(r23, "Do you want sound effects?")) {
+            pending = junk() + either(chance(50) ? 'y' : 'n');
+        } else if (has(r24, "Press ")) {
+            std::string allowed;
+            for (char k : {'C', 'B', 'R'})
+                if (has(r24, (std::string("Press ") + k).c_str()) || has(r24, (std::string("or ") + k).c_str()))
+                    allowed += k;
+            if (allowed.empty()) return fault("a page prompt without keys");
+            pending = junk() + std::string(1, static_cast<char>(allowed[static_cast<std::size_t>(roll(static_cast<int>(allowed.size())))] | (chance(50) ? 0x20 : 0)));
+        } else if (has(r20, "Bet must be between 5 and 100 - Try again")) {
+            if (expect != Expect::limits) return fault("an amount refused by the limits that should pass them");
+            ++paths["refused by the limits"];
+            bet();
+        } else if (has(r20, "Bet cannot exceed your bankroll - Try again")) {
+            if (expect != Expect::bankroll) return fault("an amount refused for the bankroll that it covers");
+            ++paths["refused for the bankroll"];
+            if (trim(s.text(33, 22, 40)) != "Bankroll is $" + money(bankroll)) return fault("bankroll refusal shows the wrong bankroll");
+            bet();
+        } else if (has(r20, "Place your bet")) {
+            if (expect == Expect::limits || expect == Expect::bankroll) return fault("a refused amount was taken");
+            if (in_hand) settle(s, true);
+            if (!faults.empty()) return;
+            if (trim(s.text(33, 22, 40)) != "Bankroll is $" + money(bankroll)) return fault("the bet prompt shows the wrong bankroll");
+            bet();
+        } else if (has(r20, "Do you want to split this pair?")) {
+            started();
+            dec.split_offered = true;
+            pending = junk() + either(chance(60) ? 'y' : 'n');
+            dec.split = pending.back() == 'y' || pending.back() == 'Y';
+        } else if (has(r20, "Do you want insurance?")) {
+            started();
+            dec.insurance_offered = true;
+            pending = junk() + either(chance(40) ? 'y' : 'n');
+            dec.insured = pending.back() == 'y' || pending.back() == 'Y';
+        } else if (has(r20, "Stand - Hit or Double") || has(r20, "Stand or Hit")) {
+            started();
+            decision(s, has(r20, "Stand - Hit or Double"));
+        } else {
+            fault("a prompt the player does not know");
+        }
+    }
+
+    // Stand, hit or double. Doubling is offered only on a hand's first
+    // decision and only when the bankroll covers twice the stake as it
+    // stands (after a doubled first split hand, four times the bet).
+    void decision(const console::Screen& s, bool may_double) {
+        const bool second = dec.split && s.dump().find("Second hand:") != std::string::npos;
+        int& asked = second ? dec.asked2 : dec.asked;
+        const double stake = second && dec.doubled ? 2 * dec.stake : dec.stake;
+        const bool first = asked++ == 0;
+        if (may_double != (first && bankroll - 2 * stake >= 0))
+            return fault(may_double ? "doubling offered where it may not be" : "doubling not offered where it may be");
+        const int r = roll(100);
+        const char k = !may_double ? (r < 45 ? 's' : 'h') : r < 35 ? 's' : r < 80 ? 'h' : 'd';
+        pending = junk() + (!may_double && chance(5) ? "d" : "") + either(k);
+        if (k == 'd') (second ? dec.doubled2 : dec.doubled) = true;
+        if (k == 'h') ++(second ? dec.hits2 : dec.hits);
+    }
+
+    // A prompt of the hand shows the bet was taken.
+    void started() {
+        if (!in_hand) fault("a hand's prompt without a bet taken");
+        expect = Expect::nothing;
+    }
+
+    void bet() {
+        std::string line;
+        const int r = roll(1000);
+        if (hands >= hand_cap || r < 3) {
+            line = "999";
+        } else if (r < 600) {
+            line = std::to_string(5 + roll(96));
+        } else if (r < 780) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, chance(50) ? "%.2f" : "%g", 5 + 0.25 * roll(381));
+            line = buf;
+        } else if (r < 830) {
+            line = chance(50) ? "5" : "100";
+        } else if (r < 860) {
+            line = std::to_string(static_cast<int>(std::floor(bankroll)) + 1 + roll(20));
+        } else {
+            static const char* refused[] = {"4.99", "100.01", "0", "3", "-20", "150", "", "abc", "1e999", "nan", "99999", "4.75"};
+            line = refused[roll(12)];
+        }
+        // What the table must do with it: a line without a number is no bet.
+        double v = 0;
+        if (line != "1e999" && !line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-'))
+            v = static_cast<float>(std::strtod(line.c_str(), nullptr));
+        if (v < 5 || (v > 100 && v != 999))
+            expect = Expect::limits;
+        else if (v > bankroll && v != 999)
+            expect = Expect::bankroll;
+        else
+            expect = Expect::accept;
+        if (expect == Expect::accept && v == 999) {
+            left = true;
+        } else if (expect == Expect::accept) {
+            in_hand = true;
+            dec = Decisions{};
+            dec.stake = v;
+            dec.bankroll = bankroll;
+            snapshot.reset();
+            fresh = false;
+            shuffle_seen = dry_shuffle = false;
+            shoe_before = shoe_total;
+        }
+        pending = line + "\r";
+    }
+
+    // The hand is over: judge the table as shown against the rules.
+    void settle(const console::Screen& s, bool whole) {
+        in_hand = false;
+        ++hands;
+        const TableView view = read_table(s);
+        const Verdict v = judge(view, dec);
+        for (const auto& f : v.faults) fault(f);
+        std::string kind = v.line.substr(0, v.line.find_first_of("0123456789"));
+        ++paths[kind];
+        if (dec.split) ++paths["split"];
+        if (dec.insured) ++paths["insured"];
+        if (dec.doubled || dec.doubled2) ++paths["doubled"];
+        if (shuffle_seen) ++paths["reshuffle"];
+        if (view.outcome != v.line) fault("outcome \"" + view.outcome + "\", the rules give \"" + v.line + "\"");
+        bankroll += v.change;
+        if (whole && static_cast<double>(g.t.bkrl) != bankroll)
+            fault("bankroll " + money(g.t.bkrl) + ", the outcomes add up to " + money(bankroll));
+        count_cards(view);
+    }
+
+    void count_cards(const TableView& view) {
+        if (shuffle_seen) {
+            if (shoe_known && shoe_before < cardelo::kReshuffleAt) fault("a reshuffle before the shoe was due");
+            shoe_names.clear();
+            shoe_total = 0;
+            shoe_known = true;
+        } else if (shoe_known && shoe_before >= cardelo::kReshuffleAt) {
+            fault("no reshuffle with " + std::to_string(shoe_before) + " cards dealt");
+        }
+        if (dry_shuffle) {
+            shoe_known = false;
+            shoe_names.clear();
+        }
+        if (shoe_known) {
+            for (const auto& n : view.all_names())
+                if (++shoe_names[n] > 4) fault(n + " dealt a fifth time in one shoe");
+            shoe_total += static_cast<int>(view.all_names().size());
+            if (shoe_total > cardelo::kShoeSize) fault("more cards than the shoe holds");
+            if (shoe_total != g.t.crdctr) fault(std::to_string(shoe_total) + " cards shown since the shuffle, counter says " + std::to_string(g.t.crdctr));
+        } else {
+            shoe_total = g.t.crdctr;
+        }
+        // No card number twice in the shoe's history.
+        std::set<int> numbers;
+        const int filled = g.t.check[0] == 0 ? 0 : g.t.counter + 1;
+        for (int i = 0; i < filled; ++i)
+            if (g.t.check[i] < 1 || g.t.check[i] > cardelo::kShoeSize || !numbers.insert(g.t.check[i]).second)
+                fault("card number " + std::to_string(g.t.check[i]) + " twice or out of range in the shoe");
+        if (filled != g.t.crdctr) fault("the shoe's history and its counter disagree");
+    }
+
+    // The game is over: the last hand, the tally and the way it ended.
+    void finish() {
+        if (in_hand) {
+            if (snapshot) {
+                settle(*snapshot, false);
+            } else {
+                // A split settled without a pause: its table was never shown
+                // whole. The bankroll must still be one of its outcomes.
+                in_hand = false;
+                ++hands;
+                ++unjudged;
+                const double w = std::floor(dec.stake), s1 = dec.stake * (dec.doubled ? 2 : 1),
+                             s2 = w * (dec.doubled2 ? 2 : 1);
+                bool found = false;
+                for (double c : {s1 + s2, s1 - s2, -s1 + s2, -s1 - s2, 0.0, s1, -s1, s2, -s2, -w})
+                    found = found || static_cast<double>(g.t.bkrl) == bankroll + c;
+                if (!found)
+                    fault("the last split's bankroll " + money(g.t.bkrl) + " fits none of its outcomes from " +
+                          money(bankroll) + " with a stake of " + money(dec.stake));
+                bankroll = g.t.bkrl;
+            }
+        }
+        if (static_cast<double>(g.t.bkrl) != bankroll)
+            fault("final bankroll " + money(g.t.bkrl) + ", the outcomes add up to " + money(bankroll));
+        if (!(left || bankroll < cardelo::kMinBet)) fault("the game ended with money and no 999");
+        const console::Screen& s = con.screen();
+        const std::string expect_line = tally_line(bankroll);
+        if (s.dump().find(expect_line) == std::string::npos) fault("the tally lacks \"" + expect_line + "\"");
+        if (s.text(34, 21, 16) != "Bye for now pal!") fault("no farewell");
+    }
+};
+
+}  // namespace soak::table
