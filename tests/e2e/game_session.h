@@ -78,6 +78,12 @@ public:
     // The game's own coordinates, 1-based.
     std::string at(int col, int row, int len) const { return s->text(left_ + col, top_ + row, len); }
     std::string row(int r) const { return at(1, r, 80); }
+    // From `col` to the end of the row, trailing blanks cut.
+    std::string line(int col, int r) const {
+        std::string text = at(col, r, 81 - col);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
     bool shows(int col, int row, std::string_view text) const {
         return at(col, row, static_cast<int>(text.size())) == text;
     }
