@@ -118,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, StandOrHit,
                                            AskCase{"StrangeKeys", 1, "\r\x1b" "9S", 'S', 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(StandOrHit, RefusesKeysOutsideTheCharacters) {
+    // A NUL must not match the end of the key list, nor a code above 255
+    // match the letter it would truncate to.
+    Rig rig({20});
+    rig.fe.keys = {0, 256 + 's', 'h'};
+    char got = 0;
+    ASSERT_TRUE(rig.run([&](Game& g) { got = g.choice(); }));
+    EXPECT_EQ(got, 'h');
+}
+
 struct InsureCase {
     const char* name;
     const char* typed;

@@ -32,11 +32,13 @@ TEST(WholeGame, TwoWinningHandsWithSound) {
     rig.cards({"A", "K", "5"});  // blackjack pays 30
     rig.type("999\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.dump();
-    EXPECT_TRUE(rig.fe.showed(19, "You beat the dealer with 19"));
-    EXPECT_TRUE(rig.fe.showed(22, "Bankroll is $510.00"));
-    EXPECT_TRUE(rig.fe.showed(2, "* YOU HAVE BLACKJACK *"));
-    EXPECT_TRUE(rig.fe.showed(19, "You win with blackjack"));
-    EXPECT_TRUE(rig.fe.showed(22, "Bankroll is $540.00"));
+    const std::string at33(32, ' ');
+    EXPECT_TRUE(rig.fe.showed(19, at33 + "You beat the dealer with 19"));
+    EXPECT_TRUE(rig.fe.showed(22, at33 + "Bankroll is $510.00"));
+    EXPECT_TRUE(rig.fe.showed(20, at33 + "Place your bet  20"));
+    EXPECT_TRUE(rig.fe.showed(2, std::string(30, ' ') + "* YOU HAVE BLACKJACK *"));
+    EXPECT_TRUE(rig.fe.showed(19, at33 + "You win with blackjack"));
+    EXPECT_TRUE(rig.fe.showed(22, at33 + "Bankroll is $540.00"));
     expect_spots(rig, {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $40.00"}});
     EXPECT_EQ(rig.fe.bells.size(), 1u);
     expect_sounds(rig, count({Snd::Win, Snd::Blackjack}));
@@ -67,6 +69,27 @@ TEST(WholeGame, LosingItAllButFiftyCentsEndsWithoutABetPrompt) {
     for (const auto& l : rig.fe.seen[20])
         if (l == std::string(32, ' ') + "Place your bet") ++prompts;
     EXPECT_EQ(prompts, 5);
+}
+
+TEST(WholeGame, EachHandStartsOnAClearedTable) {
+    // The first hand leaves dealer cards, totals and an insurance result; the
+    // next one, a blackjack paid at once, shows none of them.
+    Rig rig({19, 20, 21});
+    rig.g.t.bet = 10;
+    rig.cards({"10", "9", "A", "5", "2"});  // 19 against a soft 18, insurance lost
+    rig.type("ys20\r");
+    rig.cards({"A", "K", "5"});
+    rig.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    EXPECT_TRUE(rig.fe.showed(21, "* You lose on insurance *"));
+    // The next bet is asked on the finished table: the outcome stays until
+    // the bet is in.
+    const auto asked = rig.fe.first_seen(20, "Place your bet  20");
+    ASSERT_GE(asked, 0);
+    EXPECT_GE(rig.fe.replaced_at(19, "You beat the dealer with 19"), asked);
+    EXPECT_EQ(rig.at(33, 19, 47), "You win with blackjack");
+    expect_spots(rig, {{33, 3, "ACE OF DIAMONDS"}, {33, 11, "FIVE OF DIAMONDS"}, {55, 11, ""}, {55, 3, ""},
+                       {1, 12, ""}, {1, 13, ""}, {1, 21, ""}});
 }
 
 TEST(WholeGame, AHandAfterTheReshuffleMarkShufflesFirst) {

@@ -83,6 +83,8 @@ const std::vector<HandCase> kHands = {
      Snd::Lose, {{62, 3, "BUST"}, {33, 12, "KING OF DIAMONDS"}, {31, 13, "* DEALER HAS BLACKJACK *"}}},
     {"InsuranceLostAfterABust", {"10", "6", "A", "K", "5"}, "yh", "You bust with 26", "* You lose on insurance *",
      -15, Snd::Lose, {{33, 12, "FIVE OF CLUBS"}, {31, 13, ""}, {55, 11, ""}}},
+    {"InsuranceLostAfterABustDealerDrawsAnAce", {"10", "6", "A", "K", "A"}, "yh", "You bust with 26",
+     "* You lose on insurance *", -15, Snd::Lose, {{33, 12, "ACE OF DIAMONDS"}, {31, 13, ""}, {55, 11, ""}}},
     // Doubling down.
     {"DoubleAgainstDealerBlackjack", {"6", "5", "K", "10", "A"}, "d", "Dealer wins with blackjack", "", -10,
      Snd::Lose, {{15, 5, "Your last card is"}, {33, 5, "TEN OF CLUBS"}, {55, 3, "* 21 *"}}},
@@ -90,6 +92,11 @@ const std::vector<HandCase> kHands = {
      Snd::Win, {{15, 5, "Your last card is"}, {33, 6, ""}}},
     {"DoubleLoses", {"6", "5", "10", "2", "8"}, "d", "Dealer wins with 18", "", -20, Snd::Lose},
     {"DoubleBusts", {"10", "2", "7", "K"}, "d", "You bust with 22", "", -20, Snd::Lose},
+    {"DoubleWithExactlyTwiceTheBet", {"6", "5", "7", "10", "10"}, "d", "You beat the dealer with 21", "", +20,
+     Snd::Win, {{15, 5, "Your last card is"}, {55, 3, "* 21 *"}}, 10, 20},
+    // Only the first decision may double: after a hit the "d" is refused.
+    {"NoDoubleAfterAHit", {"2", "3", "10", "4", "5", "8"}, "hdhs", "Dealer wins with 18", "", -10, Snd::Lose,
+     {{33, 6, "FIVE OF CLUBS"}, {15, 5, kNoNote}, {55, 3, "* 14 *"}}},
     {"NoDoubleWithoutTwiceTheBet", {"10", "6", "7", "K"}, "dh", "You bust with 26", "", -10, Snd::Lose, {}, 10, 15},
     // Soft totals and the dealer's rule.
     {"PlayerSoft17", {"A", "6", "10", "10", "7"}, "hs", "It is a push at 17", "", 0, Snd::Push,
@@ -100,6 +107,14 @@ const std::vector<HandCase> kHands = {
      {{55, 11, "* 21 *"}, {31, 14, ""}}},
     {"DealerSoftTotalCountsDown", {"10", "9", "A", "5", "10", "2"}, "ns", "You beat the dealer with 19", "", +10,
      Snd::Win, {{55, 11, "* 18 *"}}},
+    {"SoftTwentyOneAfterAHitEndsTheTurn", {"A", "5", "10", "5", "7"}, "h", "You beat the dealer with 21", "", +10,
+     Snd::Win, {{55, 3, "* 21 *"}}},
+    {"DealerTwoAcesMakeTwelve", {"10", "8", "A", "A", "6"}, "ns", "It is a push at 18", "", 0, Snd::Push,
+     {{33, 12, "ACE OF DIAMONDS"}, {33, 13, "SIX OF CLUBS"}, {55, 11, "* 18 *"}, {31, 13, "  SIX OF CLUBS"}}},
+    {"DealerSoftTwentyOneStands", {"10", "9", "5", "A", "5"}, "s", "Dealer wins with 21", "", -10, Snd::Lose,
+     {{55, 11, "* 21 *"}, {33, 14, ""}}},
+    {"DealerBustsWithTwentyTwo", {"10", "8", "10", "2", "K"}, "s", "Dealer busts - you win with 18", "", +10,
+     Snd::Win, {{55, 11, "* 22 *"}, {62, 11, " BUST "}}},
     {"TwentyOneAfterHitsEndsTheTurn", {"5", "6", "10", "10", "7"}, "h", "You beat the dealer with 21", "", +10,
      Snd::Win, {{55, 3, "* 21 *"}}},
     {"SeveralHits", {"2", "3", "10", "4", "5", "6", "8"}, "hhhs", "You beat the dealer with 20", "", +10, Snd::Win,
@@ -151,12 +166,45 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"Comparison", {"10", "9", "10", "8"}, "s", 1000 + 2000 + 500},
         PaceCase{"BlackjackPaidAtOnce", {"A", "K", "5"}, "", 2000 + 500},
         PaceCase{"PlayerBust", {"10", "6", "7", "K"}, "h", 1000 + 2000 + 500},
+        PaceCase{"DealerBust", {"10", "7", "6", "10", "J"}, "s", 1000 + 2000 + 500},
+        PaceCase{"DealerBlackjack", {"10", "7", "K", "A"}, "s", 1000 + 2000 + 500},
+        PaceCase{"BothBlackjack", {"A", "K", "K", "A"}, "", 2000 + 500},
         // A hit, then the stand-or-hit prompt again.
         PaceCase{"HitThenStand", {"10", "2", "7", "3", "10"}, "hs", 1000 + 1000 + 2000 + 500},
         // Split question, each hand's prompt and its one-second pause, the next bet;
         // no pause between the outcome and the bankroll.
         PaceCase{"Split", {"8", "8", "6", "10", "J", "10", "10"}, "yss", 500 + 2 * (1000 + 1000) + 500}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bankroll of exactly 5 after a hand still covers the minimum bet.
+struct FiveLeftCase {
+    const char* name;
+    std::vector<std::string> cards;
+    const char* keys;
+    float bkrl;
+};
+
+class FiveLeft : public ::testing::TestWithParam<FiveLeftCase> {};
+
+TEST_P(FiveLeft, StillAsksForABet) {
+    const auto& c = GetParam();
+    Rig rig({20});
+    rig.g.t.bet = 10;
+    rig.g.t.bkrl = c.bkrl;
+    rig.cards(c.cards);
+    rig.type(c.keys);
+    rig.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    EXPECT_FLOAT_EQ(rig.g.t.bkrl, 5);
+    EXPECT_FLOAT_EQ(rig.g.t.bet, 999);
+    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + "Place your bet  999"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hands, FiveLeft,
+                         ::testing::Values(FiveLeftCase{"AfterAComparison", {"10", "7", "10", "9"}, "s", 15},
+                                           FiveLeftCase{"AfterABust", {"10", "6", "7", "K"}, "h", 15},
+                                           FiveLeftCase{"AfterASplit", {"8", "8", "10", "10", "9", "10"}, "yss", 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cardelo::testing

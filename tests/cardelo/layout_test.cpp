@@ -1,5 +1,7 @@
 // Long hands stay readable: every card dealt is on the screen, and nothing
 // runs into the other hand or the outcome, prompt and bankroll rows.
+#include <random>
+
 #include "outcome.h"
 
 namespace cardelo::testing {
@@ -51,6 +53,17 @@ const std::vector<LongCase> kLong = {
      "500.00",
      {{33, 10, "ACE OF HEARTS"}, {55, 3, "* 17 *"}, {55, 4, "ACE OF SPADES"}, {55, 5, "TWO OF CLUBS"},
       {33, 11, "SEVEN OF CLUBS"}, {33, 12, "TEN OF CLUBS"}, {33, 13, ""}, {55, 11, "* 17 *"}}},
+    // Eighteen player cards, all sixteen aces among them: the sixteenth card
+    // on goes in column 1 from row 3.
+    {"PlayerEighteenCards",
+     false,
+     {"A", "2", "10", "A", "A", "A", "A", "A", "A", "A", "2", "A", "A", "A", "A", "A", "A", "A", "A", "7"},
+     "hhhhhhhhhhhhhhhhs",
+     "You beat the dealer with 20",
+     "510.00",
+     {{55, 3, "* 20 *"}, {55, 10, "ACE OF CLUBS"}, {1, 3, "ACE OF DIAMONDS"}, {1, 5, "ACE OF SPADES"},
+      {1, 6, std::string(17, ' ')},
+      {33, 11, "TEN OF CLUBS"}, {33, 12, "SEVEN OF CLUBS"}}},
     // Ten dealer cards: the ninth and tenth go under the dealer's total.
     {"DealerTenCards",
      false,
@@ -90,6 +103,76 @@ TEST(LongHands, ASplitThatJustFitsKeepsOneCardPerRow) {
                        {24, 8, "Dealer:  TWO OF CLUBS"}, {55, 8, "* 17 *"}, {55, 9, ""}});
     for (int row = 9; row <= 18; ++row) EXPECT_EQ(rig.at(33, row, 17), rig.dealt[row - 9 + 7]) << row;
     EXPECT_EQ(rig.at(33, 19, 40), "Good job!  You win both hands");
+}
+
+TEST(LongHands, SplitHandsReachingTheDealersRowMakeRoomWhilePlayed) {
+    // Seven and eight cards: at the second hand's last prompt the hands
+    // would run onto the dealer's row 15 if laid out one card per row.
+    Rig rig;
+    rig.g.t.bet = 10;
+    rig.cards({"2", "2", "10", "A", "A", "A", "A", "A", "2", "2", "2", "2", "3", "A", "A", "A"});
+    rig.type("y" "hhhhhs" "hhhhhh");
+    EXPECT_FALSE(rig.run([](Game& g) { g.play(); }));  // waits at the prompt
+    ASSERT_EQ(rig.con.random().forced_left(), 0u);
+    std::map<std::string, int> names;
+    for (const auto& n : rig.dealt) ++names[n];
+    for (const auto& [name, times] : names)
+        EXPECT_EQ(rig.count_on_screen(name, 1, 18), times) << name << "\n" << rig.dump();
+    EXPECT_EQ(rig.count_on_screen("Dealer:  TEN OF CLUBS", 1, 18), 1) << rig.dump();
+    EXPECT_EQ(rig.at(33, 20, 30), "Stand or Hit");
+}
+
+// Many hands of low cards, split or not, each hitting at random: every card
+// dealt is shown above the outcome row exactly as often as it was dealt, and
+// rows 19 to 22 hold only the outcome, the next bet and the bankroll.
+TEST(LongHands, RandomLowHandsShowEveryCard) {
+    std::mt19937 gen(20261223);
+    const std::vector<std::string> low = {"A", "2", "3", "A", "2", "A", "4", "2", "3"};
+    int settled = 0;
+    for (int game = 0; game < 600; ++game) {
+        const bool split = game % 2 == 0;
+        Rig rig(std::vector<int>{});
+        rig.g.t.bet = 5;
+        rig.g.t.bkrl = 1000;
+        std::vector<std::string> cards = {"2", split ? "2" : "3", low[gen() % low.size()]};
+        for (int i = 0; i < 40; ++i) cards.push_back(gen() % 10 < 8 ? low[gen() % low.size()] : "10");
+        std::map<std::string, int> copies;
+        std::vector<std::string> dealable;  // at most 16 of a rank
+        for (const auto& c : cards)
+            if (++copies[c] <= 16) dealable.push_back(c);
+        rig.cards(dealable);
+        std::string keys = split ? "y" : "n";
+        for (int i = 0; i < 60; ++i) keys += gen() % 6 == 0 ? 's' : 'h';
+        keys += "999\r";
+        // Every card dealt so far is on rows 1 to 18, once per copy.
+        const auto all_shown = [&] {
+            const std::size_t used = dealable.size() - rig.con.random().forced_left();
+            std::map<std::string, int> names;
+            for (std::size_t i = 0; i < used; ++i) ++names[rig.dealt[i]];
+            // A split's second card waits off the table until its hand is played.
+            if (split && rig.count_on_screen("Second hand:") == 0 && rig.count_on_screen("First hand:") == 1)
+                --names[rig.dealt[1]];
+            return std::all_of(names.begin(), names.end(),
+                               [&](const auto& n) { return rig.count_on_screen(n.first, 1, 18) == n.second; });
+        };
+        std::size_t next = 0;
+        bool hidden_at_a_prompt = false;
+        rig.fe.on_key_needed = [&]() -> std::optional<int> {
+            if (!all_shown()) hidden_at_a_prompt = true;
+            if (next == keys.size()) return std::nullopt;
+            const char k = keys[next++];
+            return k == '\r' ? console::kEnter : k;
+        };
+        rig.run([](Game& g) { g.play(); });
+        ASSERT_FALSE(hidden_at_a_prompt) << "game " << game << "\n" << rig.dump();
+        if (rig.at(33, 19, 47).empty()) continue;  // a hand that asked for insurance
+        ++settled;
+        ASSERT_TRUE(all_shown()) << "game " << game << "\n" << rig.dump();
+        ASSERT_EQ(rig.row(19).find_first_not_of(' '), 32u) << rig.dump();
+        ASSERT_EQ(rig.row(21), "") << rig.dump();
+        ASSERT_EQ(rig.row(22).substr(32, 13), "Bankroll is $") << rig.dump();
+    }
+    EXPECT_GT(settled, 400);
 }
 
 }  // namespace

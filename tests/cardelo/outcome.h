@@ -32,6 +32,29 @@ inline void expect_sounds(const Rig& rig, SoundCount c) {
     EXPECT_EQ(rig.requests_of(470), static_cast<std::size_t>(c.blackjack));
 }
 
+// The result effects in the order they played, told by their opening tone
+// (the first tone after silence): winsnd 500 Hz, losesnd 200 Hz, pushsnd
+// 100 Hz. For logs holding only these three effects.
+inline std::vector<Snd> effects_in_order(const Rig& rig) {
+    std::vector<Snd> order;
+    bool silent = true;
+    for (const auto& r : rig.speaker.log()) {
+        if (r.kind == console::ToneRequest::Kind::NoSound) {
+            silent = true;
+            continue;
+        }
+        if (silent) {
+            const Snd s = r.hz == 500 ? Snd::Win : r.hz == 200 ? Snd::Lose : r.hz == 100 ? Snd::Push : Snd::None;
+            order.push_back(s);
+        }
+        silent = false;
+    }
+    return order;
+}
+
+// Blank where "Your last card is" would stand, from column 15.
+inline const std::string kNoNote(17, ' ');
+
 inline std::string bankroll_text(double amount) {
     char line[40];
     std::snprintf(line, sizeof line, "Bankroll is $%.2f", amount);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -29,20 +30,45 @@ class WatchingFrontend : public console::ScriptedFrontend {
 public:
     std::vector<int> rows;
     std::map<int, std::vector<std::string>> seen;
+    std::map<int, std::vector<console::Micros>> seen_at;  // when each entry of `seen` came up
     void present(const console::Screen& s) override {
         ScriptedFrontend::present(s);
         for (int r : rows) {
             auto line = trimmed(s.line(r));
             auto& v = seen[r];
-            if (v.empty() || v.back() != line) v.push_back(line);
+            if (v.empty() || v.back() != line) {
+                v.push_back(line);
+                seen_at[r].push_back(clock != nullptr ? clock->now() : 0);
+            }
         }
     }
-    // True when some moment showed `text` on row r.
+    // When `text` first came up on row r, -1 if never.
+    console::Micros first_seen(int r, std::string_view text) const {
+        auto it = seen.find(r);
+        if (it == seen.end()) return -1;
+        for (std::size_t i = 0; i < it->second.size(); ++i)
+            if (it->second[i].find(text) != std::string::npos) return seen_at.at(r)[i];
+        return -1;
+    }
+    // When the first line with `text` on row r gave way to another, the
+    // largest time if it never did (-1 if it never came up).
+    console::Micros replaced_at(int r, std::string_view text) const {
+        auto it = seen.find(r);
+        if (it == seen.end()) return -1;
+        for (std::size_t i = 0; i < it->second.size(); ++i)
+            if (it->second[i].find(text) != std::string::npos)
+                return i + 1 < it->second.size() ? seen_at.at(r)[i + 1] : std::numeric_limits<console::Micros>::max();
+        return -1;
+    }
+    // True when some moment showed `text` on row r. A text that starts with
+    // blanks is anchored at column 1, so its blanks fix the column it is at.
     bool showed(int r, std::string_view text) const {
         auto it = seen.find(r);
         if (it == seen.end()) return false;
-        return std::any_of(it->second.begin(), it->second.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        const bool anchored = !text.empty() && text[0] == ' ';
+        return std::any_of(it->second.begin(), it->second.end(), [&](const std::string& l) {
+            return anchored ? l.compare(0, text.size(), text) == 0 : l.find(text) != std::string::npos;
+        });
     }
 };
 

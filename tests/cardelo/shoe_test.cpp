@@ -167,6 +167,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ReshuffleCase{"At195Silent", 195, false, true}, ReshuffleCase{"At200", 200, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct HandStartCase {
+    const char* name;
+    int dealt_before;  // cards 1 to this one are out when the hand begins
+    bool reshuffles;
+};
+
+class ReshuffleInPlay : public ::testing::TestWithParam<HandStartCase> {};
+
+TEST_P(ReshuffleInPlay, ComesBeforeTheFirstCardOrNotAtAll) {
+    // A whole hand of four cards, dealt past the mark: the shoe may only
+    // reshuffle before its first card.
+    const auto& c = GetParam();
+    Rig rig({19});
+    rig.sound(false);
+    rig.g.t.startsw = 1;
+    for (int n = 1; n <= c.dealt_before; ++n) {
+        rig.numbers({n});
+        rig.g.shoe();
+    }
+    ASSERT_EQ(rig.g.t.crdctr, c.dealt_before);
+    rig.g.t.bet = 10;
+    rig.numbers({196, 197, 201, 205});  // ten and jack against a queen, then a king
+    rig.type("s999\r");
+    const auto t0 = rig.now();
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    EXPECT_EQ(rig.g.t.crdctr, c.reshuffles ? 4 : c.dealt_before + 4);
+    EXPECT_EQ(rig.fe.showed(19, kNotices[0]), c.reshuffles);
+    // The reshuffle's 12 s, the prompt (1 s), the comparison (2 s), the next bet.
+    EXPECT_EQ(rig.now() - t0, (c.reshuffles ? 12'000'000 : 0) + 3'500'000);
+    expect_spots(rig, {{33, 3, "TEN OF SPADES"}, {33, 4, "JACK OF CLUBS"}, {33, 11, "QUEEN OF CLUBS"},
+                       {33, 12, "KING OF CLUBS"}, {33, 19, "It is a push at 20"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Hands, ReshuffleInPlay,
+                         ::testing::Values(HandStartCase{"At194DealsOnFromTheOldShoe", 194, false},
+                                           HandStartCase{"At195ShufflesFirst", 195, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Reshuffle, NeverInTheMiddleOfAHand) {
     Rig rig;
     deal_without_reshuffle(rig, 200);

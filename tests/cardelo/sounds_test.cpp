@@ -61,6 +61,60 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"shufflesnd", sound::shufflesnd, 2 * 8 * 2 + 1, 16, 300, 300, 2 * (300 + 8 * 100)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The tones each effect starts, in order, written out from its table.
+std::vector<int> run(int from, int step, int count) {
+    std::vector<int> v;
+    for (int i = 0; i < count; ++i) v.push_back(from + i * step);
+    return v;
+}
+
+std::vector<int> pairs(int from, int step, int count, int second) {
+    std::vector<int> v;
+    for (int f : run(from, step, count)) {
+        v.push_back(f);
+        v.push_back(f + second);
+    }
+    return v;
+}
+
+std::vector<int> both(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct TonesCase {
+    const char* name;
+    void (*play)(console::Console&);
+    std::vector<int> tones;
+};
+
+class EffectTones : public ::testing::TestWithParam<TonesCase> {};
+
+TEST_P(EffectTones, StartTheirTonesInOrder) {
+    const auto& c = GetParam();
+    Rig rig;
+    c.play(rig.con);
+    std::vector<int> started;
+    for (const auto& r : rig.speaker.log())
+        if (r.kind == console::ToneRequest::Kind::Sound) started.push_back(r.hz);
+    EXPECT_EQ(started, c.tones);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EffectTones,
+    ::testing::Values(TonesCase{"introsnd", sound::introsnd, pairs(50, 100, 15, 200)},
+                      TonesCase{"betsnd", sound::betsnd, pairs(1700, 200, 6, 300)},
+                      TonesCase{"errorsnd", sound::errorsnd, {50}},
+                      TonesCase{"winsnd", sound::winsnd, {500, 100, 500, 100, 500}},
+                      TonesCase{"losesnd", sound::losesnd, run(200, -10, 6)},
+                      TonesCase{"pushsnd", sound::pushsnd, {100}},
+                      TonesCase{"bjsnd", sound::bjsnd, {300, 100, 200, 500, 470, 700, 600}},
+                      TonesCase{"winfinsnd", sound::winfinsnd, {300, 300, 300, 400}},
+                      TonesCase{"losfinsnd", sound::losfinsnd, {350, 250, 150, 50}},
+                      TonesCase{"brokesnd", sound::brokesnd, run(500, -10, 46)},
+                      TonesCase{"shufflesnd", sound::shufflesnd, both(run(300, 100, 8), run(1000, -100, 8))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Effects, IntroRisesToItsTopTone) {
     Rig rig;
     sound::introsnd(rig.con);

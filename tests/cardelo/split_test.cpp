@@ -66,6 +66,10 @@ TEST_P(Splits, SettleBothHandsTogether) {
     EXPECT_FLOAT_EQ(rig.g.t.bkrl, static_cast<float>(500 + c.change));
     EXPECT_EQ(rig.at(33, 22, 40), bankroll_text(500 + c.change));
     expect_sounds(rig, count(c.sounds));
+    // The first hand's sound comes first, and both end before the line shows.
+    EXPECT_EQ(effects_in_order(rig), c.sounds);
+    ASSERT_FALSE(rig.speaker.log().empty());
+    EXPECT_GE(rig.fe.first_seen(19, c.outcome), rig.speaker.log().back().at);
     expect_spots(rig, {{20, 1, "First hand:"}, {33, 1, rig.dealt[0]}});
     expect_spots(rig, c.spots);
 }
@@ -114,6 +118,35 @@ const std::vector<SplitCase> kSplits = {
      -10, {Snd::Lose, Snd::Lose}, {{55, 1, "* 21 *"}, {55, 6, "* BLACKJACK *"}}},
     {"DoubledSecondHandWins", {"5", "5", "6", "6", "5", "10", "10", "10"}, "sd", "Good job!  You win both hands",
      +30, {Snd::Win, Snd::Win}, {{15, 5, "Your last card is"}, {33, 5, "TEN OF CLUBS"}}},
+    {"DealerSoftTotalCountsDown", {"8", "8", "A", "10", "K", "5", "10", "3"}, "ss", "Sorry jack!  You lose both hands",
+     -20, {Snd::Lose, Snd::Lose}, {{24, 6, "Dealer:  ACE OF CLUBS"}, {33, 9, "THREE OF CLUBS"}, {55, 6, "* 19 *"}}},
+    {"DealerCountsAnAceDownOnlyOnce", {"8", "8", "A", "10", "K", "5", "10", "10"}, "ss",
+     "Good job!  You win both hands", +20, {Snd::Win, Snd::Win}, {{55, 6, "* 26 *"}, {62, 6, " BUST "}}},
+    {"DealerTwoAcesMakeTwelve", {"8", "8", "A", "10", "10", "A", "6"}, "ss", "It is a push on both hands", 0,
+     {Snd::Push, Snd::Push}, {{33, 7, "ACE OF DIAMONDS"}, {55, 6, "* 18 *"}, {55, 7, std::string(13, ' ')}}},
+    {"DealerSoftTwentyOneStands", {"8", "8", "5", "10", "10", "A", "5"}, "ss", "Sorry jack!  You lose both hands", -20,
+     {Snd::Lose, Snd::Lose}, {{55, 6, "* 21 *"}, {62, 6, std::string(6, ' ')}, {33, 9, ""}}},
+    // A hand that reaches 21 stops without a prompt; 22 is over.
+    {"HitToTwentyOneEndsTheHand", {"8", "8", "6", "5", "8", "10", "4", "6", "10"}, "hh",
+     "You win first hand but lose second", 0, {Snd::Win, Snd::Lose},
+     {{55, 1, "* 21 *"}, {62, 1, std::string(5, ' ')}, {19, 4, "Second hand:"}, {55, 4, "* 22 *"}, {62, 4, " BUST "},
+      {24, 8, "Dealer:  SIX OF CLUBS"}, {33, 10, "TEN OF DIAMONDS"}, {55, 8, "* 22 *"}, {62, 8, " BUST "}}},
+    {"FirstBustsSecondHitsToTwentyOne", {"8", "8", "6", "4", "K", "3", "K", "10", "10"}, "hh",
+     "You lose first hand but win second", 0, {Snd::Lose, Snd::Win},
+     {{55, 1, "* 22 *"}, {62, 1, "BUST"}, {55, 4, "* 21 *"}, {62, 4, std::string(6, ' ')},
+      {24, 8, "Dealer:  SIX OF CLUBS"}, {55, 8, "* 26 *"}, {62, 8, " BUST "}, {24, 15, ""}}},
+    {"BothAtTwentyTwo", {"8", "8", "7", "4", "K", "4", "Q"}, "hh", "Sorry jack!  You lose both hands", -20,
+     {Snd::Lose, Snd::Lose},
+     {{62, 1, "BUST"}, {62, 4, " BUST "}, {24, 15, "Dealer:  SEVEN OF CLUBS"}, {33, 16, ""}, {55, 15, ""}}},
+    {"SplitAceDrawsAnAce", {"A", "A", "6", "A", "K", "10", "7"}, "", "Good job!  You win both hands", +20,
+     {Snd::Win, Snd::Win}, {{55, 1, "* 12 *"}, {62, 1, std::string(5, ' ')}, {55, 3, "* 21 *"}, {55, 6, "* 23 *"}}},
+    // Soft split hands: a soft 21 after a hit stops; a soft 16 that takes a
+    // king counts its ace down to 1.
+    {"SoftHands", {"5", "5", "7", "A", "5", "A", "K", "10"}, "hhs", "You win first hand but lose second", 0,
+     {Snd::Win, Snd::Lose}, {{55, 1, "* 21 *"}, {33, 6, "KING OF CLUBS"}, {55, 4, "* 16 *"}, {55, 8, "* 17 *"}}},
+    // After a hit only stand or hit is asked: the "d" is refused.
+    {"NoDoubleAfterAHit", {"5", "5", "7", "2", "3", "8", "10", "10"}, "hdhss", "You win first hand but lose second", 0,
+     {Snd::Win, Snd::Lose}, {{33, 4, "EIGHT OF CLUBS"}, {55, 1, "* 18 *"}, {15, 3, kNoNote}, {15, 4, kNoNote}}},
     {"SevenFiftyWinsBoth", {"8", "8", "6", "10", "J", "10", "10"}, "ss", "Good job!  You win both hands", +14.5,
      {Snd::Win, Snd::Win}, {}, 7.5f},
     {"SevenFiftyLosesBoth", {"8", "8", "10", "5", "6", "7"}, "ss", "Sorry jack!  You lose both hands", -14.5,
@@ -135,6 +168,26 @@ TEST(Splits, DoublingTheSecondHandNeedsFourTimesTheBetAfterADoubledFirst) {
     rig.type("yd");
     EXPECT_FALSE(rig.run([](Game& g) { g.play(); }));
     EXPECT_EQ(rig.at(33, 20, 30), "Stand or Hit");
+}
+
+TEST(Splits, DoublingTheFirstHandNeedsTwiceTheBet) {
+    // A bankroll of exactly twice the bet allows the split and then the
+    // double of the first hand, so the two hands can lose more than the
+    // bankroll: the table loop stops and the tally shows the debt.
+    Rig rig;
+    rig.g.t.bet = 10;
+    rig.g.t.bkrl = 20;
+    rig.cards({"5", "5", "7", "6", "2", "6", "10"});
+    rig.type("yds");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    EXPECT_FLOAT_EQ(rig.g.t.bet, 20);
+    // The second hand may not double: 20 is less than twice the doubled stake.
+    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + "Stand or Hit"));
+    EXPECT_FALSE(rig.fe.showed(20, "Place your bet"));
+    expect_spots(rig, {{15, 3, "Your last card is"}, {33, 3, "TWO OF CLUBS"}});
+    expect_spots(rig, {{33, 19, "Sorry jack!  You lose both hands"}, {33, 20, ""}, {33, 22, "Bankroll is $-10.00"}});
+    rig.g.finish();
+    expect_spots(rig, {{21, 9, "Ouch - you owe the house $10.00 on top of it all!"}});
 }
 
 }  // namespace
