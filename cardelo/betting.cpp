@@ -59,21 +59,18 @@ void Game::putbet() {
     if (t.bet != kLeave && sound_on()) sound::betsnd(con);
 }
 
-char Game::choice() {
+// A play decision: a pause, the prompt until one of `keys`, a clear row.
+char Game::decision(const char* prompt, const char* keys) {
     con.delay(500);
-    const char ch = ask(33, 20, "Stand or Hit  ", "hHsS");
+    const char ch = ask(33, 20, prompt, keys);
     con.gotoxy(33, 20);
     con.clreol();
     return ch;
 }
 
-char Game::choice2() {
-    con.delay(500);
-    const char ch = ask(33, 20, "Stand - Hit or Double  ", "hHsSdD");
-    con.gotoxy(33, 20);
-    con.clreol();
-    return ch;
-}
+char Game::choice() { return decision("Stand or Hit  ", "hHsS"); }
+
+char Game::choice2() { return decision("Stand - Hit or Double  ", "hHsSdD"); }
 
 void Game::insure() {
     const char dec = ask(33, 20, "Do you want insurance?  Y or N", "yYnN");

@@ -93,6 +93,7 @@ private:
     void place_card(CardColumn where, int index, const char* name);
     // Clears a prompt row from `col`, waits, asks, until a key of `keys`.
     char ask(int col, int row, const char* prompt, const char* keys);
+    char decision(const char* prompt, const char* keys);
     void bankroll_line();
     // Money is kept in single precision, figured in double.
     void add_to_bankroll(double amount);
