@@ -5,21 +5,17 @@
 #pragma once
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "child_files.h"
 #include "pty_harness.h"
 
 namespace e2e::games {
@@ -32,35 +28,10 @@ inline const std::string kCardelo = E2E_CARDELO;
 // under the sanitizers too: every wait for the next screen is generous.
 inline constexpr Timeout kStep = 20000ms;
 
-// A file for the program's stderr, named after the running test.
-inline std::string stderr_file() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name() + "." +
-                       std::to_string(getpid()) + ".stderr";
-    for (char& ch : name) {
-        if (ch == '/') ch = '_';
-    }
-    return testing::TempDir() + name;
-}
-
-// The file's text; the file is removed.
-inline std::string take_file(const std::string& path) {
-    std::stringstream text;
-    {
-        std::ifstream in(path);
-        text << in.rdbuf();
-    }
-    std::remove(path.c_str());
-    return text.str();
-}
-
 class Game {
 public:
     Game(const std::string& program, Options options = {}) {
-        // Under the sanitizers: the terminal library's own leak on a failed start.
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        options.env.push_back(std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") +
-                              "print_suppressions=0:suppressions=" + E2E_LSAN_SUPPRESSIONS);
+        suppress_known_leaks(options);
         s = std::make_unique<PtySession>(std::vector<std::string>{program}, options);
         place();
     }

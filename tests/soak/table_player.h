@@ -13,29 +13,15 @@
 #include <vector>
 
 #include "cardelo/table.h"
-#include "console/scripted.h"
-#include "observer.h"
-#include "soak_scale.h"
+#include "random_player.h"
 #include "table_judge.h"
 
 namespace soak::table {
 
 using soak::Observer;
 
-struct TablePlayer {
-    Observer fe;
-    console::VirtualClock clock;
-    console::RecordingSpeaker speaker;
-    console::Console con{fe, clock, speaker};
-    cardelo::Game g{con};
-
-    std::mt19937 gen;
+struct TablePlayer : RandomPlayer<cardelo::Game> {
     int hand_cap;                   // hands before leaving with 999
-    std::string pending;            // keys still to type for this prompt
-    std::string keys;               // every key typed, for a replay
-    std::vector<int> raw;           // the same keys as typed
-    std::vector<std::string> faults;
-    std::size_t typed = 0;
 
     double bankroll = cardelo::kStake;  // the player's own account
     int hands = 0;
@@ -58,48 +44,18 @@ struct TablePlayer {
     int shoe_total = 0;
     bool shoe_known = true;
 
-    TablePlayer(std::int64_t seconds, std::uint32_t seed) : gen(seed) {
-        fe.clock = &clock;
-        fe.time_ = seconds;
+    TablePlayer(std::int64_t seconds, std::uint32_t seed) : RandomPlayer(seconds, seed, 2'000'000, "xq7 \r\x1b.Z") {
         hand_cap = 1 + static_cast<int>(gen() % 400);
-        fe.seen = [this](const console::Screen& s) { observe(s); };
-        fe.on_key_needed = [this]() -> std::optional<int> {
-            if (!faults.empty() || ++typed > 2'000'000) return std::nullopt;
-            if (pending.empty()) decide();
-            if (pending.empty() || !faults.empty()) return std::nullopt;
-            const char c = pending.front();
-            pending.erase(0, 1);
-            const int key = c == '\r' ? console::kEnter : c == '\x1b' ? console::kEsc : static_cast<unsigned char>(c);
-            append_key(keys, key);
-            raw.push_back(key);
-            return key;
-        };
     }
 
     // Plays one game to its tally; false when it stopped short.
     bool play() {
-        try {
-            g.main();
-        } catch (const console::ScriptEnded&) {
-            if (faults.empty()) faults.push_back("the game wanted a key after the script ended");
-            return false;
-        } catch (const std::exception& e) {
-            faults.push_back(std::string("threw: ") + e.what());
-            return false;
-        }
+        if (!run("game")) return false;
         finish();
         return faults.empty();
     }
 
-    void fault(const std::string& what) { faults.push_back(what + "\n" + con.screen().dump()); }
-
-    int roll(int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); }
-    bool chance(int percent) { return roll(100) < percent; }
-    // A key the prompt will refuse, sometimes, before the real answer.
-    std::string junk() { return chance(8) ? std::string(1, "xq7 \r\x1b.Z"[roll(8)]) : std::string(); }
-    char either(char c) { return chance(50) ? c : static_cast<char>(c - 'a' + 'A'); }
-
-    void observe(const console::Screen& s) {
+    void observe(const console::Screen& s) override {
         if (s.line(19).find("* One moment please - time to shuffle *") != std::string::npos) {
             bool cards = false;
             for (int r = 1; r <= 18; ++r) cards = cards || s.line(r).find(" OF ") != std::string::npos;
@@ -114,23 +70,11 @@ struct TablePlayer {
             snapshot = s;
     }
 
-    static bool has(const std::string& row, const char* text) { return row.find(text) != std::string::npos; }
-
-    void decide() {
+    void decide() override {
         const console::Screen& s = con.screen();
         const std::string r20 = s.line(20), r23 = s.line(23), r24 = s.line(24);
-        if (has(r23, "Do you want instructions?")) {
-            pending = junk() + either(chance(10) ? 'y' : 'n');
-        } else if (has(r23, "Do you want sound effects?")) {
-            pending = junk() + either(chance(50) ? 'y' : 'n');
-        } else if (has(r24, "Press ")) {
-            std::string allowed;
-            for (char k : {'C', 'B', 'R'})
-                if (has(r24, (std::string("Press ") + k).c_str()) || has(r24, (std::string("or ") + k).c_str()))
-                    allowed += k;
-            if (allowed.empty()) return fault("a page prompt without keys");
-            pending = junk() + std::string(1, static_cast<char>(allowed[static_cast<std::size_t>(roll(static_cast<int>(allowed.size())))] | (chance(50) ? 0x20 : 0)));
-        } else if (has(r20, "Bet must be between 5 and 100 - Try again")) {
+        if (opening_prompt(r23, r24)) return;
+        if (has(r20, "Bet must be between 5 and 100 - Try again")) {
             if (expect != Expect::limits) return fault("an amount refused by the limits that should pass them");
             ++paths["refused by the limits"];
             bet();

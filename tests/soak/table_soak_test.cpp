@@ -51,18 +51,12 @@ TEST(TableSoakReplay, TheClockAndTheKeysReplayAGame) {
     TablePlayer p(1'766'000'123, 123);
     ASSERT_TRUE(p.play()) << p.faults.front();
     ASSERT_GT(p.hands, 0);
-    Observer fe;
-    console::VirtualClock clock;
-    console::RecordingSpeaker speaker;
-    console::Console con{fe, clock, speaker};
-    cardelo::Game g{con};
-    fe.clock = &clock;
-    fe.time_ = 1'766'000'123;
-    fe.keys.assign(p.raw.begin(), p.raw.end());
-    ASSERT_NO_THROW(g.main());
-    EXPECT_TRUE(fe.keys.empty());
-    EXPECT_EQ(g.t.bkrl, p.g.t.bkrl);
-    EXPECT_EQ(con.screen().dump(), p.con.screen().dump());
+    Seat<cardelo::Game> again(1'766'000'123);
+    again.fe.keys.assign(p.raw.begin(), p.raw.end());
+    ASSERT_NO_THROW(again.g.main());
+    EXPECT_TRUE(again.fe.keys.empty());
+    EXPECT_EQ(again.g.t.bkrl, p.g.t.bkrl);
+    EXPECT_EQ(again.con.screen().dump(), p.con.screen().dump());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TableSoak, ::testing::Range(0, kRanges));

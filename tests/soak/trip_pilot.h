@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "observer.h"
+#include "random_player.h"
 #include "trip_rules.h"
-#include "soak_scale.h"
 #include "voyzen/core/game.h"
 
 namespace soak::trip {
@@ -25,19 +24,7 @@ namespace soak::trip {
 // the scene, the draw's half and whether there is damage to repair.
 using Lessons = std::map<std::string, std::string>;
 
-struct TripPilot {
-    Observer fe;
-    console::VirtualClock clock;
-    console::RecordingSpeaker speaker;
-    console::Console con{fe, clock, speaker};
-    voyzen::Game g{con};
-
-    std::mt19937 gen;
-    std::string pending, keys;
-    std::vector<int> raw;  // the same keys as typed
-    std::vector<std::string> faults;
-    std::size_t typed = 0;
-
+struct TripPilot : RandomPlayer<voyzen::Game> {
     bool spun_once = false;  // the spin prompt was shown: the trip began
     bool quit_yes = false;   // the pilot said yes to quitting
     std::vector<Close> closes;
@@ -58,44 +45,16 @@ struct TripPilot {
     std::string answer;
     voyzen::TripState before{};
 
-    TripPilot(std::int64_t seconds, std::uint32_t seed, Lessons* learned = nullptr) : gen(seed), lessons(learned) {
-        fe.clock = &clock;
-        fe.time_ = seconds;
-        fe.seen = [this](const console::Screen& s) { observe(s); };
-        fe.on_key_needed = [this]() -> std::optional<int> {
-            if (!faults.empty() || ++typed > 200'000) return std::nullopt;
-            if (pending.empty()) decide();
-            if (pending.empty() || !faults.empty()) return std::nullopt;
-            const char c = pending.front();
-            pending.erase(0, 1);
-            const int key = c == '\r' ? console::kEnter : c == '\x1b' ? console::kEsc : static_cast<unsigned char>(c);
-            append_key(keys, key);
-            raw.push_back(key);
-            return key;
-        };
-    }
+    TripPilot(std::int64_t seconds, std::uint32_t seed, Lessons* learned = nullptr)
+        : RandomPlayer(seconds, seed, 200'000, "xq7 .Z"), lessons(learned) {}
 
     bool fly() {
-        try {
-            g.main();
-        } catch (const console::ScriptEnded&) {
-            if (faults.empty()) faults.push_back("the trip wanted a key after the script ended");
-            return false;
-        } catch (const std::exception& e) {
-            faults.push_back(std::string("threw: ") + e.what());
-            return false;
-        }
+        if (!run("trip")) return false;
         observe(con.screen());
         finish();
         return faults.empty();
     }
 
-    void fault(const std::string& what) { faults.push_back(what + "\n" + con.screen().dump()); }
-    int roll(int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); }
-    bool chance(int percent) { return roll(100) < percent; }
-    std::string junk() { return chance(8) ? std::string(1, "xq7 .Z"[roll(6)]) : std::string(); }
-    char either(char c) { return chance(50) ? c : static_cast<char>(c - 'a' + 'A'); }
-    static bool has(const std::string& row, const char* text) { return row.find(text) != std::string::npos; }
     static std::string trim(std::string t) {
         while (!t.empty() && t.back() == ' ') t.pop_back();
         const auto b = t.find_first_not_of(' ');
@@ -120,7 +79,7 @@ struct TripPilot {
         if (!appended && !renewed) fault(std::string(which) + " changed by more than one draw");
     }
 
-    void observe(const console::Screen& s) {
+    void observe(const console::Screen& s) override {
         const voyzen::TripState& st = g.st;
         // Counters stay in their ranges and move one step at a time.
         if (st.dmgctr < 0 || st.dmgctr > 5) fault("damage count " + std::to_string(st.dmgctr));
@@ -161,22 +120,11 @@ struct TripPilot {
         on_screen = now;
     }
 
-    void decide() {
+    void decide() override {
         const console::Screen& s = con.screen();
         const std::string r21 = s.line(21), r24 = s.line(24);
-        if (has(r21, "Do you want instructions?")) {
-            pending = junk() + either(chance(10) ? 'y' : 'n');
-        } else if (has(r21, "Do you want sound effects?")) {
-            pending = junk() + either(chance(50) ? 'y' : 'n');
-        } else if (has(r24, "Press ")) {
-            std::string allowed;
-            for (char k : {'C', 'B', 'R'})
-                if (has(r24, (std::string("Press ") + k).c_str()) || has(r24, (std::string("or ") + k).c_str()))
-                    allowed += k;
-            if (allowed.empty()) return fault("a page prompt without keys");
-            const char k = allowed[static_cast<std::size_t>(roll(static_cast<int>(allowed.size())))];
-            pending = junk() + std::string(1, static_cast<char>(k | (chance(50) ? 0x20 : 0)));
-        } else if (has(r21, "Press B when ready to blast off")) {
+        if (opening_prompt(r21, r24)) return;
+        if (has(r21, "Press B when ready to blast off")) {
             pending = junk() + either('b');
         } else if (has(r21, "Press ENTER to spin cosmic wheel")) {
             at_spin_prompt();

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted.h"
+#include "support/scripted_run.h"
 #include "voyzen/core/game.h"
 
 namespace voyzen::testing {
+
+using test_support::trimmed;
 
 // The rand() value that makes rnd(high) give `value`.
 inline int draw(int value) { return value - 1; }
@@ -31,18 +34,9 @@ struct Trip {
     // Runs a routine until it returns or the typed keys run out; true when
     // it returned by itself.
     bool run(const std::function<void(Game&)>& f) {
-        try {
-            f(g);
-            return true;
-        } catch (const console::ScriptEnded&) {
-            return false;
-        }
+        return test_support::returns([&] { f(g); });
     }
     std::string row(int r) const { return trimmed(con.row(r)); }
-    static std::string trimmed(std::string s) {
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    }
     // The rows that hold text, as (row, text).
     std::vector<std::pair<int, std::string>> filled_rows() const {
         std::vector<std::pair<int, std::string>> out;
@@ -102,6 +96,30 @@ inline console::Micros duration_of(void (*fn)(console::Console&)) {
     console::ScriptedConsole c;
     fn(c);
     return c.now();
+}
+
+// A tone request without its time, for effects whose gaps vary.
+struct Tone {
+    console::ToneRequest::Kind kind;
+    int hz;
+    bool operator==(const Tone&) const = default;
+};
+
+inline std::vector<Tone> untimed(const std::vector<console::ToneRequest>& log) {
+    std::vector<Tone> out;
+    for (const auto& r : log) out.push_back({r.kind, r.hz});
+    return out;
+}
+
+// The requests of effects played one after another, without their times.
+inline std::vector<Tone> untimed(const std::vector<void (*)(console::Console&)>& fns) {
+    console::ScriptedConsole c;
+    for (auto fn : fns) fn(c);
+    return untimed(c.tones().log());
+}
+
+inline std::ostream& operator<<(std::ostream& os, const Tone& t) {
+    return os << (t.kind == console::ToneRequest::Kind::Sound ? "sound " : "nosound ") << t.hz;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Step& s) {

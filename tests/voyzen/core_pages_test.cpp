@@ -26,7 +26,7 @@ TEST_P(Pages, LayoutAndPrompt) {
         const bool body = r >= c.first_row && r <= c.last_row;
         const bool gap = std::find(c.empty_rows.begin(), c.empty_rows.end(), r) != c.empty_rows.end();
         if (r == 24) {
-            EXPECT_EQ(text, Trip::trimmed(c.prompt));
+            EXPECT_EQ(text, trimmed(c.prompt));
         } else if (c.page == 1 && r == 3) {
             EXPECT_EQ(text, "                ** INSTRUCTIONS FOR VOYZEN **");
         } else if (body && !gap) {

@@ -149,18 +149,8 @@ TEST_P(StationSounds, EffectsInOrder) {
     t.sound(true);
     for (int v : c.drawn) t.con.random().force(draw(v));
     ASSERT_TRUE(t.go());
-    std::vector<Step> want;
-    for (auto fn : c.effects) {
-        auto part = effects({fn});
-        want.insert(want.end(), part.begin(), part.end());
-    }
     // Compare the requests without the gaps between effects.
-    std::vector<Step> got = shape(t.con.tones().log());
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].kind, want[i].kind) << i;
-        EXPECT_EQ(got[i].hz, want[i].hz) << i;
-    }
+    EXPECT_EQ(untimed(t.con.tones().log()), untimed(c.effects));
 }
 
 INSTANTIATE_TEST_SUITE_P(

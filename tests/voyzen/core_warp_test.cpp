@@ -109,17 +109,8 @@ TEST(Timewarp, EffectsInOrder) {
     Warp t("2\r8\r", 400, 8);
     t.sound(true);
     ASSERT_TRUE(t.go());
-    std::vector<Step> want;
-    for (auto fn : {sound::timewarpsnd, sound::whirl, sound::whirl, sound::outwarpsnd}) {
-        auto part = effects({fn});
-        want.insert(want.end(), part.begin(), part.end());
-    }
-    std::vector<Step> got = shape(t.con.tones().log());
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].kind, want[i].kind) << i;
-        EXPECT_EQ(got[i].hz, want[i].hz) << i;
-    }
+    EXPECT_EQ(untimed(t.con.tones().log()),
+              untimed({sound::timewarpsnd, sound::whirl, sound::whirl, sound::outwarpsnd}));
 }
 
 TEST(Year, EveryEraLineFitsItsRowAndKeepsItsForm) {

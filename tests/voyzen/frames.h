@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "console/scripted.h"
+#include "support/scripted_run.h"
 #include "voyzen/core/game.h"
 
 namespace voyzen::testing {
+
+using test_support::trimmed;
 
 struct Frames : console::ScriptedFrontend {
     struct Frame {
@@ -33,10 +36,6 @@ struct Frames : console::ScriptedFrontend {
         Frame f{clock ? clock->now() : 0, {}};
         for (int r = 1; r <= console::kRows; ++r) f.rows.push_back(trimmed(s.line(r)));
         shots.push_back(std::move(f));
-    }
-    static std::string trimmed(std::string s) {
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
     }
 
     std::vector<Frame> shots;
@@ -60,14 +59,9 @@ struct FramedTrip {
     }
     // True when the routine returned without asking for another key.
     bool run(const std::function<void(Game&)>& f) {
-        try {
-            f(g);
-            return true;
-        } catch (const console::ScriptEnded&) {
-            return false;
-        }
+        return test_support::returns([&] { f(g); });
     }
-    std::string row(int r) const { return Frames::trimmed(con.screen().line(r)); }
+    std::string row(int r) const { return trimmed(con.screen().line(r)); }
     console::Micros now() const { return clock.now(); }
 };
 

@@ -9,15 +9,7 @@ namespace voyzen {
 
 void Game::closing_line() { con.puts("But . . . THIS MISSION IS OVER!\n"); }
 
-void Game::distance_line() {
-    Miles d = miles(st.dist);
-    if (d.m > 0 && d.h > 0)
-        con.printf("You had %d million %d hundred thousand miles to go.", d.m, d.h);
-    else if (d.m > 0)
-        con.printf("You had %d million miles to go.", d.m);
-    else if (d.h > 0)
-        con.printf("You had %d hundred thousand miles to go.", d.h);
-}
+void Game::distance_line() { put_miles(con, miles(st.dist), "You had ", " miles to go."); }
 
 void Game::summary() {
     con.printf("You made %d spins of the cosmic wheel.\n", st.ctr);
@@ -32,30 +24,34 @@ void Game::closing_text(int row, std::string_view headline,
     closing_line();
 }
 
-void Game::damagend() {
-    con.sleep(5);
-    if (sound_on()) sound::crashsnd(con);
-    con.clrscr();
-    con.sleep(2);
-    closing_text(3, "Oh no!  You have sustained too much damage.\n", verses::damage);
-    summary();
-}
+namespace {
+// The three failure screens differ only in their effect, whether a blank
+// pause follows it, and their text.
+struct Failure {
+    void (*effect)(console::Console&);
+    bool blank_pause;
+    std::string_view headline;
+    std::span<const std::string_view> verse;
+};
 
-void Game::warningend() {
-    con.sleep(5);
-    if (sound_on()) sound::warningsnd(con);
-    con.clrscr();
-    con.sleep(2);
-    closing_text(3, "Oh no!  You have received too many warnings.\n", verses::warning);
-    summary();
-}
+constexpr Failure kDamage{sound::crashsnd, true, "Oh no!  You have sustained too much damage.\n",
+                          verses::damage};
+constexpr Failure kWarning{sound::warningsnd, true, "Oh no!  You have received too many warnings.\n",
+                           verses::warning};
+constexpr Failure kFuel{sound::crashsnd, false, "Oh no!  You are out of fuel.\n", verses::fuel};
 
-void Game::fuelend() {
-    con.sleep(5);
-    if (sound_on()) sound::crashsnd(con);
-    con.clrscr();
-    closing_text(3, "Oh no!  You are out of fuel.\n", verses::fuel);
-    summary();
+void failure_end(Game& g, const Failure& f) {
+    g.con.sleep(5);
+    if (g.sound_on()) f.effect(g.con);
+    g.con.clrscr();
+    if (f.blank_pause) g.con.sleep(2);
+    g.closing_text(3, f.headline, f.verse);
+    g.summary();
 }
+}  // namespace
+
+void Game::damagend() { failure_end(*this, kDamage); }
+void Game::warningend() { failure_end(*this, kWarning); }
+void Game::fuelend() { failure_end(*this, kFuel); }
 
 }  // namespace voyzen

@@ -65,12 +65,7 @@ void Game::wheel() {
         con.clreol();
         con.sleep(1);
         con.gotoxy(17, 19);
-        if (left.m > 0 && left.h > 0)
-            con.printf("Miles to Mars:  %d million %d hundred thousand", left.m, left.h);
-        else if (left.m > 0)
-            con.printf("Miles to Mars:  %d million", left.m);
-        else if (left.h > 0)
-            con.printf("Miles to Mars:  %d hundred thousand", left.h);
+        put_miles(con, left, "Miles to Mars:  ", "");
 
         st.fuel = static_cast<std::int16_t>(st.fuel - 10);
         if (st.dist > 0) {

@@ -1,0 +1,125 @@
+// What the random players of both games share: a game whose screens are
+// watched as they are shown, keys typed one at a time as the player decides
+// them (and kept for a replay), and the faults found on the way.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/scripted.h"
+#include "observer.h"
+#include "soak_scale.h"
+
+namespace soak {
+
+// A game on a scripted console at a given time of day.
+template <class G>
+struct Seat {
+    Observer fe;
+    console::VirtualClock clock;
+    console::RecordingSpeaker speaker;
+    console::Console con{fe, clock, speaker};
+    G g{con};
+
+    explicit Seat(std::int64_t seconds) {
+        fe.clock = &clock;
+        fe.time_ = seconds;
+    }
+};
+
+template <class G>
+struct RandomPlayer : Seat<G> {
+    std::mt19937 gen;
+    std::string pending;  // keys still to type for this prompt
+    std::string keys;     // every key typed, for a replay
+    std::vector<int> raw;  // the same keys as typed
+    std::vector<std::string> faults;
+    std::size_t typed = 0;
+    std::string_view refused;  // keys every prompt of the game refuses
+
+    // Gives up after `key_cap` keys: a game that wants that many is stuck.
+    RandomPlayer(std::int64_t seconds, std::uint32_t seed, std::size_t key_cap, std::string_view refused)
+        : Seat<G>(seconds), gen(seed), refused(refused) {
+        this->fe.seen = [this](const console::Screen& s) { observe(s); };
+        this->fe.on_key_needed = [this, key_cap]() -> std::optional<int> {
+            if (!faults.empty() || ++typed > key_cap) return std::nullopt;
+            if (pending.empty()) decide();
+            if (pending.empty() || !faults.empty()) return std::nullopt;
+            const char c = pending.front();
+            pending.erase(0, 1);
+            const int key = c == '\r' ? console::kEnter : c == '\x1b' ? console::kEsc : static_cast<unsigned char>(c);
+            append_key(keys, key);
+            raw.push_back(key);
+            return key;
+        };
+    }
+    virtual ~RandomPlayer() = default;
+    RandomPlayer(const RandomPlayer&) = delete;
+    RandomPlayer& operator=(const RandomPlayer&) = delete;
+
+    // Puts the answer to the prompt on screen into `pending`, or a fault.
+    virtual void decide() = 0;
+    virtual void observe(const console::Screen& s) = 0;
+
+    // Runs the game's program; false when it stopped short (`what` names
+    // the game in the fault).
+    bool run(const char* what) {
+        try {
+            this->g.main();
+        } catch (const console::ScriptEnded&) {
+            if (faults.empty()) faults.push_back(std::string("the ") + what + " wanted a key after the script ended");
+            return false;
+        } catch (const std::exception& e) {
+            faults.push_back(std::string("threw: ") + e.what());
+            return false;
+        }
+        return true;
+    }
+
+    void fault(const std::string& what) { faults.push_back(what + "\n" + this->con.screen().dump()); }
+    int roll(int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); }
+    bool chance(int percent) { return roll(100) < percent; }
+    // A key the prompt will refuse, sometimes, before the real answer.
+    std::string junk() {
+        return chance(8) ? std::string(1, refused[static_cast<std::size_t>(roll(static_cast<int>(refused.size())))])
+                         : std::string();
+    }
+    char either(char c) { return chance(50) ? c : static_cast<char>(c - 'a' + 'A'); }
+    static bool has(const std::string& row, const char* text) { return row.find(text) != std::string::npos; }
+
+    // The prompts both games open with: instructions and sound asked on
+    // `ask`, and the instruction pages' keys on row 24. True when one of
+    // them was up (its answer is pending, or a fault was found).
+    bool opening_prompt(const std::string& ask, const std::string& r24) {
+        // Each answer is drawn before the refused key that may precede it.
+        if (has(ask, "Do you want instructions?")) {
+            const char k = either(chance(10) ? 'y' : 'n');
+            pending = junk() + k;
+        } else if (has(ask, "Do you want sound effects?")) {
+            const char k = either(chance(50) ? 'y' : 'n');
+            pending = junk() + k;
+        } else if (has(r24, "Press ")) {
+            std::string allowed;
+            for (char k : {'C', 'B', 'R'})
+                if (has(r24, (std::string("Press ") + k).c_str()) || has(r24, (std::string("or ") + k).c_str()))
+                    allowed += k;
+            if (allowed.empty()) {
+                fault("a page prompt without keys");
+                return true;
+            }
+            const char k = allowed[static_cast<std::size_t>(roll(static_cast<int>(allowed.size())))];
+            const char typed_as = static_cast<char>(k | (chance(50) ? 0x20 : 0));
+            pending = junk() + typed_as;
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace soak
