@@ -17,13 +17,11 @@
 
 #include "cardelo/table.h"
 #include "console/scripted.h"
+#include "support/scripted_run.h"
 
 namespace cardelo::testing {
 
-inline std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+using test_support::trimmed;
 
 // Keeps each change of the watched rows, in order.
 class WatchingFrontend : public console::ScriptedFrontend {
@@ -116,12 +114,7 @@ struct Rig {
     }
     // Runs a routine; false when it stopped for want of a key.
     bool run(const std::function<void(Game&)>& f) {
-        try {
-            f(g);
-            return true;
-        } catch (const console::ScriptEnded&) {
-            return false;
-        }
+        return test_support::returns([&] { f(g); });
     }
     std::string row(int r) const { return trimmed(con.screen().line(r)); }
     std::string at(int col, int r, int len) const { return trimmed(con.screen().text(col, r, len)); }
