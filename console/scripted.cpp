@@ -2,6 +2,11 @@
 
 namespace console {
 
+void ScriptedFrontend::present(const Screen& screen) {
+    ++presents_;
+    if (on_present) on_present(screen);
+}
+
 int ScriptedFrontend::read_key() {
     if (keys.empty() && on_key_needed) {
         if (auto k = on_key_needed()) keys.push_back(*k);
@@ -21,12 +26,7 @@ ScriptedConsole::ScriptedConsole(std::string_view typed) : ScriptedParts(), Cons
 }
 
 void ScriptedConsole::type(std::string_view keys) {
-    for (char c : keys) {
-        if (c == '\r' || c == '\n')
-            frontend.keys.push_back(kEnter);
-        else
-            frontend.keys.push_back(static_cast<unsigned char>(c));
-    }
+    for (char c : keys) frontend.keys.push_back(key_code(c));
 }
 
 }  // namespace console

@@ -162,6 +162,21 @@ TEST(Console, EnableSoundOpensTheSpeaker) {
     EXPECT_TRUE(con.tones().opened());
 }
 
+// What the tests watch the games by: the screen as it stands when a wait
+// or a key read begins, at that moment of the virtual clock.
+TEST(Console, TheScriptedFrontEndHandsOverEachScreenItIsShown) {
+    ScriptedConsole con("k");
+    std::vector<std::pair<Micros, std::string>> shown;
+    con.on_present([&](const Screen& s) { shown.emplace_back(con.now(), s.text(1, 1, 5)); });
+    con.puts("one");
+    con.delay(10);
+    con.gotoxy(1, 1);
+    con.puts("two");
+    EXPECT_EQ(con.getch(), 'k');
+    const std::vector<std::pair<Micros, std::string>> expected = {{0, "one  "}, {10'000, "two  "}};
+    EXPECT_EQ(shown, expected);
+}
+
 TEST(Console, TimeAndSeedComeFromTheFrontEnd) {
     ScriptedConsole a, b;
     a.set_time(0x12345678);
