@@ -1,6 +1,6 @@
 // The closing screens: their rows, the shared summary lines, the waits and
 // the effects they play.
-#include "core_fixture.h"
+#include "scripted_trip.h"
 #include "voyzen/sound/sounds.h"
 
 namespace voyzen::testing {

@@ -5,7 +5,7 @@
 // agree.
 #include <array>
 
-#include "core_fixture.h"
+#include "scripted_trip.h"
 
 namespace voyzen::testing {
 namespace {

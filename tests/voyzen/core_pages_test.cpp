@@ -1,7 +1,7 @@
 // The instruction pages: their layout and the paging keys.
 #include <algorithm>
 
-#include "core_fixture.h"
+#include "scripted_trip.h"
 
 namespace voyzen::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <set>
 
-#include "core_fixture.h"
+#include "scripted_trip.h"
 
 namespace voyzen::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Start-up: the bell, the seed, the title questions and the launch.
 #include "console/random.h"
-#include "core_fixture.h"
+#include "scripted_trip.h"
 #include "voyzen/sound/sounds.h"
 
 namespace voyzen::testing {

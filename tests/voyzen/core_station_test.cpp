@@ -1,6 +1,6 @@
 // The fueling station: passing it by, the landing and the second blast-off,
 // each with its crash.
-#include "core_fixture.h"
+#include "scripted_trip.h"
 #include "voyzen/sound/sounds.h"
 
 namespace voyzen::testing {

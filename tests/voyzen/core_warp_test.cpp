@@ -2,7 +2,7 @@
 // tank and of refused entries.
 #include <set>
 
-#include "core_fixture.h"
+#include "scripted_trip.h"
 #include "voyzen/core/eras.h"
 #include "voyzen/sound/sounds.h"
 

@@ -1,6 +1,6 @@
 // The cosmic wheel: spinning, moving, burning fuel, the distance line, the
 // quit question, the time-warp trigger, arrival and the closing screens.
-#include "core_fixture.h"
+#include "scripted_trip.h"
 #include "voyzen/sound/sounds.h"
 
 namespace voyzen::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frames.h"
+#include "scripted_trip.h"
 
 namespace voyzen::testing {
 namespace {
@@ -81,7 +81,8 @@ class ApproachRows : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ApproachRows, LinesThenTheFirstShotBelowThem) {
     const Case& c = GetParam();
-    FramedTrip a(std::string(1, c.key));
+    Trip a(std::string(1, c.key));
+    a.keep_frames();
     a.sound(false);
     a.g.st.fuel = 100;
     a.g.st.dist = 123;
@@ -100,20 +101,20 @@ TEST_P(ApproachRows, LinesThenTheFirstShotBelowThem) {
         // Escape or destruction: the encounter is over, nothing more waits.
         ASSERT_TRUE(returned);
         expect_rows([&](int r) { return a.row(r); }, want);
-        EXPECT_EQ(a.now(), 500'000);  // the prompt's half second only
+        EXPECT_EQ(a.con.now(), 500'000);  // the prompt's half second only
         return;
     }
     // An attack: the combat follows and waits at its fire prompt.
     EXPECT_FALSE(returned);
     EXPECT_EQ(a.row(5), kHeading);
-    const auto& shots = a.frontend.shots;
+    const auto& shots = a.frames;
     std::size_t combat = 0;
     while (combat < shots.size() && !shots[combat].shows(kHeading)) ++combat;
     ASSERT_GT(combat, 0u);
     ASSERT_LT(combat, shots.size());
     // The last screen before the combat's: after the half-second prompt and
     // the aliens' 4 s, the combat's first second of waiting.
-    const Frames::Frame& before = shots[combat - 1];
+    const Frame& before = shots[combat - 1];
     EXPECT_EQ(before.at, 4'500'000);
     expect_rows([&](int r) { return before.row(r); }, want);
 
@@ -127,7 +128,7 @@ TEST_P(ApproachRows, LinesThenTheFirstShotBelowThem) {
     }
     ASSERT_LT(answer.size(), want.size());
     ASSERT_GE(combat, 2u);
-    const Frames::Frame& waiting = shots[combat - 2];
+    const Frame& waiting = shots[combat - 2];
     EXPECT_EQ(waiting.at, 500'000);
     expect_rows([&](int r) { return waiting.row(r); }, answer);
 }

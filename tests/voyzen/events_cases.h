@@ -4,12 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core_fixture.h"
+#include "scripted_trip.h"
 #include "voyzen/sound/sounds.h"
 
 namespace voyzen::testing {
-
-using EffectFn = void (*)(console::Console&);
 
 struct OutcomeCase {
     const char* situation;
@@ -49,25 +47,6 @@ inline const Routine& routine(std::string_view name) {
     for (const Routine& r : routines)
         if (r.name == name) return r;
     throw std::invalid_argument("no routine " + std::string(name));
-}
-
-// How long effects played one after another, 1 s apart, last.
-inline console::Micros chain_length(const std::vector<EffectFn>& fns) {
-    console::ScriptedConsole c;
-    for (std::size_t i = 0; i < fns.size(); ++i) {
-        if (i > 0) c.delay(1000);
-        fns[i](c);
-    }
-    return c.now();
-}
-
-inline std::vector<Step> chain_shape(const std::vector<EffectFn>& fns) {
-    console::ScriptedConsole c;
-    for (std::size_t i = 0; i < fns.size(); ++i) {
-        if (i > 0) c.delay(1000);
-        fns[i](c);
-    }
-    return shape(c.tones().log());
 }
 
 }  // namespace voyzen::testing

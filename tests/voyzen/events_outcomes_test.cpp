@@ -84,16 +84,16 @@ TEST_P(Outcome, ShowsTheRowAndChangesTheCounters) {
     }
     // The alarm first, then the prompt's half second, then the outcome's
     // effects, 1 s apart.
-    std::vector<Step> alarm = routine.alarm ? chain_shape({routine.alarm}) : std::vector<Step>{};
-    const console::Micros alarm_len = routine.alarm ? chain_length({routine.alarm}) : 0;
-    std::vector<Step> outcome = chain_shape(c.effects);
+    std::vector<Step> alarm = routine.alarm ? effects({routine.alarm}, 1000) : std::vector<Step>{};
+    const console::Micros alarm_len = routine.alarm ? effects_length({routine.alarm}, 1000) : 0;
+    std::vector<Step> outcome = effects(c.effects, 1000);
     ASSERT_EQ(log.size(), alarm.size() + outcome.size());
     EXPECT_EQ(shape(std::vector(log.begin(), log.begin() + static_cast<long>(alarm.size()))), alarm);
     EXPECT_EQ(shape(log, alarm.size()), outcome);
     if (!outcome.empty()) {
         EXPECT_EQ(log[alarm.size()].at - start, alarm_len + 500'000);
     }
-    EXPECT_EQ(t.con.now() - start, alarm_len + 500'000 + chain_length(c.effects));
+    EXPECT_EQ(t.con.now() - start, alarm_len + 500'000 + effects_length(c.effects, 1000));
     EXPECT_TRUE(t.con.tones().ends_silent());
 }
 
@@ -115,7 +115,7 @@ TEST_P(Scene, AlarmAndTwoLines) {
     EXPECT_FALSE(t.row(7).empty());
     EXPECT_EQ(t.con.text(17, 21, 20), "Press E - F - R or N");
     if (routine.alarm) {
-        EXPECT_EQ(shape(t.con.tones().log()), chain_shape({routine.alarm}));
+        EXPECT_EQ(shape(t.con.tones().log()), effects({routine.alarm}, 1000));
     } else {
         EXPECT_TRUE(t.con.tones().log().empty());
     }

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "scripted_trip.h"
 
 namespace voyzen::testing {
-
-using EffectFn = void (*)(console::Console&);
 
 // One step of what the player hears and waits through.
 struct Beat {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "sound_play.h"
+#include "support/tone_log.h"
 #include "voyzen/sound/sounds.h"
 
 namespace console {
@@ -21,9 +21,9 @@ namespace {
 
 using console::Audible;
 using console::Micros;
-using voyzen_test::Effect;
-using voyzen_test::ms;
-using voyzen_test::play;
+using Effect = test_support::EffectFn;
+using test_support::ms;
+using test_support::play;
 namespace snd = voyzen::sound;
 
 // A stretch in milliseconds: from, to, requested Hz (0 for silence).

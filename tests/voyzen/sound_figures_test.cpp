@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <ostream>
 
-#include "sound_play.h"
+#include "support/tone_log.h"
 #include "voyzen/sound/sounds.h"
 
 namespace {
 
 using console::Micros;
 using console::ToneRequest;
-using voyzen_test::Effect;
-using voyzen_test::ms;
-using voyzen_test::play;
+using Effect = test_support::EffectFn;
+using test_support::ms;
+using test_support::play;
 namespace snd = voyzen::sound;
 
 struct Figures {

@@ -1,6 +1,6 @@
 // Whole trips from the bell and the title to each kind of ending, played by
 // a scripted pilot; the last screen is checked at its positions.
-#include "trip_pilot.h"
+#include "scripted_pilot.h"
 #include "voyzen/sound/sounds.h"
 
 namespace voyzen::testing {

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "scripted_trip.h"
 #include "events_cases.h"
-#include "frames.h"
 #include "voyzen/sound/sounds.h"
 
 namespace voyzen::testing {
@@ -19,7 +18,6 @@ namespace {
 namespace snd = voyzen::sound;
 using console::Micros;
 
-constexpr Micros ms(Micros v) { return v * 1000; }
 
 // Every frame shown from `from` (included) to `to` (excluded) has `row` as
 // `text` says: "" blank, "*" not blank, "~x" containing x, else exactly.
@@ -34,12 +32,12 @@ struct OrderCase {
     std::string keys;
     bool sound;
     std::vector<int> draws;
-    std::function<void(FramedTrip&)> setup;
+    std::function<void(Trip&)> setup;
     std::function<void(Game&)> routine;
     std::vector<Look> looks;
 };
 
-void check(const Frames::Frame& f, const Look& l) {
+void check(const Frame& f, const Look& l) {
     const std::string& got = f.row(l.row);
     if (l.text.empty())
         EXPECT_EQ(got, "") << "row " << l.row << " at " << f.at;
@@ -55,7 +53,7 @@ Micros len(void (*fn)(console::Console&)) { return duration_of(fn); }
 
 std::vector<OrderCase> cases() {
     std::vector<OrderCase> out;
-    const auto at15 = [](FramedTrip& t) { t.con.gotoxy(1, 5); };
+    const auto at15 = [](Trip& t) { t.con.gotoxy(1, 5); };
 
     // Every table-driven situation, answered with F (an effect always
     // plays): its alarm over an empty scene, the verdict only after the
@@ -126,7 +124,7 @@ std::vector<OrderCase> cases() {
     // The failure screens: the last outcome stays in view through the wait
     // and the effect; the screen is then cleared (and for damage and
     // warnings stays blank for 2 s).
-    const auto last_outcome = [](FramedTrip& t) {
+    const auto last_outcome = [](Trip& t) {
         t.con.gotoxy(1, 9);
         t.con.puts("The last outcome.");
     };
@@ -191,14 +189,15 @@ std::vector<OrderCase> cases() {
 TEST(DisplayOrder, WhatStandsOnTheScreenWhileTheTripWaits) {
     for (const OrderCase& c : cases()) {
         SCOPED_TRACE(c.name);
-        FramedTrip t(c.keys);
+        Trip t(c.keys);
+        t.keep_frames();
         t.sound(c.sound);
         for (int d : c.draws) t.draws({d});
         if (c.setup) c.setup(t);
         t.run(c.routine);
         for (const Look& l : c.looks) {
             int seen = 0;
-            for (const Frames::Frame& f : t.frontend.shots) {
+            for (const Frame& f : t.frames) {
                 if (f.at < l.from || f.at >= l.to) continue;
                 ++seen;
                 check(f, l);

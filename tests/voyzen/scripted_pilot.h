@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "core_fixture.h"
+#include "scripted_trip.h"
+#include "support/game_screens.h"
 
 namespace voyzen::testing {
 
-// What a prompt is, read from the screen.
-enum class Prompt { instructions, sound, blastoff, spin, action, land, station, fire, guess, quit, unknown };
+using screens::Prompt;
 
 struct Pilot {
     Trip& t;
@@ -35,26 +35,11 @@ struct Pilot {
             }
             char c = pending.front();
             pending.erase(0, 1);
-            return c == '\r' ? 13 : c == '\x1b' ? 27 : static_cast<unsigned char>(c);
+            return console::key_code(c);
         });
     }
 
-    Prompt read() const {
-        const std::string r21 = t.row(21), r24 = t.row(24);
-        auto has = [](const std::string& s, const char* what) { return s.find(what) != std::string::npos; };
-        if (has(r21, "Do you want instructions?")) return Prompt::instructions;
-        if (has(r21, "Do you want sound effects?")) return Prompt::sound;
-        if (has(r21, "Press B when ready to blast off")) return Prompt::blastoff;
-        if (has(r21, "Press ENTER to spin cosmic wheel")) return Prompt::spin;
-        if (has(r21, "Press E - F - R or N")) return Prompt::action;
-        if (has(r21, "Press L when ready to land")) return Prompt::land;
-        if (has(r21, "Do you want to attempt a landing?")) return Prompt::station;
-        if (has(r21, "Press F when ready to fire")) return Prompt::fire;
-        if (has(r21, "Enter 1 to 10 to get back")) return Prompt::guess;
-        if (has(r21, "Do you want to quit this game?")) return Prompt::quit;
-        (void)r24;
-        return Prompt::unknown;
-    }
+    Prompt read() const { return screens::prompt_of(screens::Game::trip, t.con); }
 
     void force(std::initializer_list<int> values) { t.draws(values); }
 

@@ -2,12 +2,13 @@
 // screen, and the trip's state stays within its bounds at every spin prompt.
 #include <random>
 
-#include "trip_pilot.h"
+#include "scripted_trip.h"
+#include "support/game_screens.h"
 
 namespace voyzen::testing {
 namespace {
 
-TEST(TripSoak, RandomPlayAlwaysEndsWithAClosingScreen) {
+TEST(TripRandomKeys, RandomPlayAlwaysEndsWithAClosingScreen) {
     const std::string keyset = "\r\r\r\r\r\x1byYnNeEfFrRbBlLcCx0123456789-";
     for (std::uint16_t seed = 1; seed <= 400; ++seed) {
         Trip t;
@@ -17,7 +18,7 @@ TEST(TripSoak, RandomPlayAlwaysEndsWithAClosingScreen) {
         bool in_bounds = true;
         t.con.on_key_needed([&]() -> std::optional<int> {
             if (++typed > 50'000) return std::nullopt;
-            if (t.row(21).find("Press ENTER to spin cosmic wheel") != std::string::npos) {
+            if (screens::prompt_of(screens::Game::trip, t.con) == screens::Prompt::spin) {
                 const auto& s = t.g.st;
                 in_bounds = in_bounds && s.dmgctr >= 0 && s.dmgctr < 5 && s.wrnctr >= 0 && s.wrnctr < 3 &&
                             s.fuel > 0 && s.fuel % 10 == 0 && s.dist > 0 && s.dist <= 350 && s.crashsw == 0 &&
@@ -26,7 +27,7 @@ TEST(TripSoak, RandomPlayAlwaysEndsWithAClosingScreen) {
             char c = keyset[gen() % keyset.size()];
             // Quitting only now and then, so that trips run their course.
             if (c == '\x1b' && gen() % 8 != 0) c = '\r';
-            return c == '\r' ? 13 : c == '\x1b' ? 27 : static_cast<unsigned char>(c);
+            return console::key_code(c);
         });
         ASSERT_TRUE(t.run([](Game& g) { g.main(); })) << "seed " << seed << " did not end\n" << t.con.dump();
         EXPECT_TRUE(in_bounds) << "seed " << seed;
