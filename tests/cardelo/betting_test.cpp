@@ -1,6 +1,6 @@
 // The bet prompt against the table limits and the bankroll, and the stand,
 // hit, double and insurance questions.
-#include "rig.h"
+#include "scripted_table.h"
 
 namespace cardelo::testing {
 namespace {
@@ -24,26 +24,24 @@ class PutBet : public ::testing::TestWithParam<BetCase> {};
 
 TEST_P(PutBet, TakesOnlyAmountsWithinTheLimitsAndTheBankroll) {
     const auto& c = GetParam();
-    Rig rig({20, 22});
+    ScriptedTable rig({20, 22});
     rig.sound(true);
     rig.g.t.bkrl = c.bkrl;
     rig.g.t.bet = c.bet_before;
-    rig.type(c.typed);
-    rig.type("\r");
+    rig.con.type(c.typed);
+    rig.con.type("\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.putbet(); })) << "still asking; row 20: " << rig.row(20);
     EXPECT_FLOAT_EQ(rig.g.t.bet, c.bet);
-    EXPECT_EQ(rig.fe.keys.size(), 0u) << "keys left over";
+    EXPECT_EQ(rig.con.keys_left(), 0u) << "keys left over";
     EXPECT_EQ(rig.requests_of(50), static_cast<std::size_t>(c.errors));        // error sounds
     EXPECT_EQ(rig.requests_of(1700), c.bet == 999.0f ? 0u : 1u);              // the bet sound
-    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + "Place your bet"));
-    EXPECT_EQ(rig.fe.showed(20, kLimits), c.limits_message);
-    EXPECT_EQ(rig.fe.showed(20, kBankroll), c.bankroll_message);
+    EXPECT_TRUE(rig.watched.showed(20, std::string(32, ' ') + "Place your bet"));
+    EXPECT_EQ(rig.watched.showed(20, kLimits), c.limits_message);
+    EXPECT_EQ(rig.watched.showed(20, kBankroll), c.bankroll_message);
     if (c.bankroll_message) {
-        char line[40];
-        std::snprintf(line, sizeof line, "Bankroll is $%.2f", static_cast<double>(c.bkrl));
-        EXPECT_EQ(rig.at(33, 22, 40), line);
+        EXPECT_EQ(rig.at(33, 22, 40), bankroll_line(static_cast<double>(c.bkrl)));
     }
-    EXPECT_EQ(rig.now(), c.ms * 1000);
+    EXPECT_EQ(rig.con.now(), c.ms * 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,18 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PutBet, IsSilentWithSoundOff) {
-    Rig rig;
+    ScriptedTable rig;
     rig.sound(false);
-    rig.type("3\r200\r10\r");
+    rig.con.type("3\r200\r10\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.putbet(); }));
     EXPECT_FLOAT_EQ(rig.g.t.bet, 10);
-    EXPECT_TRUE(rig.speaker.log().empty());
-    EXPECT_EQ(rig.now(), 1500 * 1000);
+    EXPECT_TRUE(rig.con.tones().log().empty());
+    EXPECT_EQ(rig.con.now(), 1500 * 1000);
 }
 
 TEST(PutBet, EchoesTheAmountAfterThePrompt) {
-    Rig rig;
-    rig.type("12.5\r");
+    ScriptedTable rig;
+    rig.con.type("12.5\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.putbet(); }));
     EXPECT_EQ(rig.at(33, 20, 30), "Place your bet  12.5");
 }
@@ -101,14 +99,14 @@ class StandOrHit : public ::testing::TestWithParam<AskCase> {};
 
 TEST_P(StandOrHit, ReturnsTheKeyAsTyped) {
     const auto& c = GetParam();
-    Rig rig({20});
-    rig.type(c.typed);
+    ScriptedTable rig({20});
+    rig.con.type(c.typed);
     char got = 0;
     ASSERT_TRUE(rig.run([&](Game& g) { got = c.which == 0 ? g.choice() : g.choice2(); }));
     EXPECT_EQ(got, c.answer);
-    EXPECT_EQ(rig.now(), (500 + 500 * c.asks) * 1000);
+    EXPECT_EQ(rig.con.now(), (500 + 500 * c.asks) * 1000);
     EXPECT_EQ(rig.row(20), "");  // the prompt row is left clear
-    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + (c.which == 0 ? "Stand or Hit" : "Stand - Hit or Double")));
+    EXPECT_TRUE(rig.watched.showed(20, std::string(32, ' ') + (c.which == 0 ? "Stand or Hit" : "Stand - Hit or Double")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StandOrHit,
@@ -121,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, StandOrHit,
 TEST(StandOrHit, RefusesKeysOutsideTheCharacters) {
     // A NUL must not match the end of the key list, nor a code above 255
     // match the letter it would truncate to.
-    Rig rig({20});
-    rig.fe.keys = {0, 256 + 's', 'h'};
+    ScriptedTable rig({20});
+    rig.con.type_key(0); rig.con.type_key(256 + 's'); rig.con.type_key('h');
     char got = 0;
     ASSERT_TRUE(rig.run([&](Game& g) { got = g.choice(); }));
     EXPECT_EQ(got, 'h');
@@ -139,14 +137,14 @@ class Insure : public ::testing::TestWithParam<InsureCase> {};
 
 TEST_P(Insure, SetsHalfTheBetOnYes) {
     const auto& c = GetParam();
-    Rig rig({20});
+    ScriptedTable rig({20});
     rig.g.t.bet = 15;
-    rig.type(c.typed);
+    rig.con.type(c.typed);
     ASSERT_TRUE(rig.run([](Game& g) { g.insure(); }));
     EXPECT_FLOAT_EQ(rig.g.t.insbet, c.insbet);
-    EXPECT_EQ(rig.now(), 500 * c.asks * 1000);
+    EXPECT_EQ(rig.con.now(), 500 * c.asks * 1000);
     EXPECT_EQ(rig.row(20), "");
-    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + "Do you want insurance?  Y or N"));
+    EXPECT_TRUE(rig.watched.showed(20, std::string(32, ' ') + "Do you want insurance?  Y or N"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Insure,

@@ -1,5 +1,5 @@
 // The final tally in each band of the final bankroll.
-#include "rig.h"
+#include "scripted_table.h"
 
 namespace cardelo::testing {
 namespace {
@@ -19,7 +19,7 @@ class Tally : public ::testing::TestWithParam<TallyCase> {};
 TEST_P(Tally, ShowsOneResultAndTheFarewell) {
     const auto& c = GetParam();
     for (bool sound : {true, false}) {
-        Rig rig;
+        ScriptedTable rig;
         rig.sound(sound);
         rig.g.t.bkrl = c.bkrl;
         rig.con.gotoxy(1, 1);
@@ -31,12 +31,12 @@ TEST_P(Tally, ShowsOneResultAndTheFarewell) {
         // Nothing else on the screen.
         int filled = 0;
         for (int r = 1; r <= console::kRows; ++r) filled += rig.row(r).empty() ? 0 : 1;
-        EXPECT_EQ(filled, static_cast<int>(spots.size())) << rig.dump();
-        EXPECT_EQ(rig.now(), ((sound ? c.sound_ms : 0) + 3000) * 1000);
+        EXPECT_EQ(filled, static_cast<int>(spots.size())) << rig.con.dump();
+        EXPECT_EQ(rig.con.now(), ((sound ? c.sound_ms : 0) + 3000) * 1000);
         if (sound && c.signature_hz != 0) {
             EXPECT_GE(rig.requests_of(c.signature_hz), 1u);
         } else {
-            EXPECT_TRUE(rig.speaker.log().empty());
+            EXPECT_TRUE(rig.con.tones().log().empty());
         }
     }
 }

@@ -9,64 +9,64 @@ namespace cardelo::testing {
 namespace {
 
 TEST(WholeGame, LeavingAtOnceBreaksEven) {
-    Rig rig({9, 11, 12, 20, 21, 22});
-    rig.type("nn999\r");
+    ScriptedTable rig({9, 11, 12, 20, 21, 22});
+    rig.con.type("nn999\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.main(); }));
-    EXPECT_TRUE(rig.fe.showed(9, std::string(27, ' ') + "CARDELO"));
-    EXPECT_TRUE(rig.fe.showed(11, "* YOU HAVE TAKEN A SEAT AT THE BLACKJACK TABLE *"));
-    EXPECT_TRUE(rig.fe.showed(22, std::string(32, ' ') + "Bankroll is $500.00"));
-    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + "Place your bet  999"));
+    EXPECT_TRUE(rig.watched.showed(9, std::string(27, ' ') + "CARDELO"));
+    EXPECT_TRUE(rig.watched.showed(11, "* YOU HAVE TAKEN A SEAT AT THE BLACKJACK TABLE *"));
+    EXPECT_TRUE(rig.watched.showed(22, std::string(32, ' ') + "Bankroll is $500.00"));
+    EXPECT_TRUE(rig.watched.showed(20, std::string(32, ' ') + "Place your bet  999"));
     expect_spots(rig, {{33, 12, "You broke even!"}, {34, 21, "Bye for now pal!"}, {1, 9, ""}, {1, 15, ""}});
     // The start bell rings before anything, sound or not; nothing else sounds.
-    ASSERT_EQ(rig.fe.bells.size(), 1u);
-    EXPECT_EQ(rig.fe.bells[0], 0);
-    EXPECT_TRUE(rig.speaker.log().empty());
-    EXPECT_FALSE(rig.speaker.opened());
+    ASSERT_EQ(rig.con.bells().size(), 1u);
+    EXPECT_EQ(rig.con.bells()[0], 0);
+    EXPECT_TRUE(rig.con.tones().log().empty());
+    EXPECT_FALSE(rig.con.tones().opened());
 }
 
 TEST(WholeGame, TwoWinningHandsWithSound) {
-    Rig rig({2, 19, 20, 21, 22});
-    rig.type("ny10\r");
+    ScriptedTable rig({2, 19, 20, 21, 22});
+    rig.con.type("ny10\r");
     rig.cards({"10", "9", "8", "10"});  // 19 against 18
-    rig.type("s20\r");
+    rig.con.type("s20\r");
     rig.cards({"A", "K", "5"});  // blackjack pays 30
-    rig.type("999\r");
-    ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.dump();
+    rig.con.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.con.dump();
     const std::string at33(32, ' ');
-    EXPECT_TRUE(rig.fe.showed(19, at33 + "You beat the dealer with 19"));
-    EXPECT_TRUE(rig.fe.showed(22, at33 + "Bankroll is $510.00"));
-    EXPECT_TRUE(rig.fe.showed(20, at33 + "Place your bet  20"));
-    EXPECT_TRUE(rig.fe.showed(2, std::string(30, ' ') + "* YOU HAVE BLACKJACK *"));
-    EXPECT_TRUE(rig.fe.showed(19, at33 + "You win with blackjack"));
-    EXPECT_TRUE(rig.fe.showed(22, at33 + "Bankroll is $540.00"));
+    EXPECT_TRUE(rig.watched.showed(19, at33 + "You beat the dealer with 19"));
+    EXPECT_TRUE(rig.watched.showed(22, at33 + "Bankroll is $510.00"));
+    EXPECT_TRUE(rig.watched.showed(20, at33 + "Place your bet  20"));
+    EXPECT_TRUE(rig.watched.showed(2, std::string(30, ' ') + "* YOU HAVE BLACKJACK *"));
+    EXPECT_TRUE(rig.watched.showed(19, at33 + "You win with blackjack"));
+    EXPECT_TRUE(rig.watched.showed(22, at33 + "Bankroll is $540.00"));
     expect_spots(rig, {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $40.00"}});
-    EXPECT_EQ(rig.fe.bells.size(), 1u);
+    EXPECT_EQ(rig.con.bells().size(), 1u);
     expect_sounds(rig, count({Snd::Win, Snd::Blackjack}));
     EXPECT_EQ(rig.requests_of(1700), 2u);  // two bets taken, none for 999
     EXPECT_EQ(rig.requests_of(1650), 1u);  // the opening's top tone
     EXPECT_EQ(rig.requests_of(400), 1u);   // the winner's finale
-    EXPECT_TRUE(rig.speaker.ends_silent());
+    EXPECT_TRUE(rig.con.tones().ends_silent());
 }
 
 TEST(WholeGame, LosingItAllButFiftyCentsEndsWithoutABetPrompt) {
-    Rig rig({19, 20, 22});
-    rig.type("nn");
+    ScriptedTable rig({19, 20, 22});
+    rig.con.type("nn");
     for (int i = 0; i < 4; ++i) {
-        rig.type("100\r");
+        rig.con.type("100\r");
         rig.cards({"10", "7", "10", "9"});
-        rig.type("s");
+        rig.con.type("s");
     }
-    rig.type("99.5\r");
+    rig.con.type("99.5\r");
     rig.cards({"10", "7", "10", "9"});
-    rig.type("s");
-    ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.dump();
-    EXPECT_TRUE(rig.fe.keys.empty());
-    EXPECT_TRUE(rig.fe.showed(22, "Bankroll is $100.00"));
+    rig.con.type("s");
+    ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.con.dump();
+    EXPECT_EQ(rig.con.keys_left(), 0u);
+    EXPECT_TRUE(rig.watched.showed(22, "Bankroll is $100.00"));
     EXPECT_FLOAT_EQ(rig.g.t.bkrl, 0.5f);
     expect_spots(rig, {{24, 9, "Sorry buddy - you only have $0.50"}, {27, 12, "Not enough for the minimum bet!"}});
     // Five bets taken, and no sixth prompt after the last hand.
     int prompts = 0;
-    for (const auto& l : rig.fe.seen[20])
+    for (const auto& l : rig.watched.seen[20])
         if (l == std::string(32, ' ') + "Place your bet") ++prompts;
     EXPECT_EQ(prompts, 5);
 }
@@ -74,34 +74,34 @@ TEST(WholeGame, LosingItAllButFiftyCentsEndsWithoutABetPrompt) {
 TEST(WholeGame, EachHandStartsOnAClearedTable) {
     // The first hand leaves dealer cards, totals and an insurance result; the
     // next one, a blackjack paid at once, shows none of them.
-    Rig rig({19, 20, 21});
+    ScriptedTable rig({19, 20, 21});
     rig.g.t.bet = 10;
     rig.cards({"10", "9", "A", "5", "2"});  // 19 against a soft 18, insurance lost
-    rig.type("ys20\r");
+    rig.con.type("ys20\r");
     rig.cards({"A", "K", "5"});
-    rig.type("999\r");
-    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
-    EXPECT_TRUE(rig.fe.showed(21, "* You lose on insurance *"));
+    rig.con.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.con.dump();
+    EXPECT_TRUE(rig.watched.showed(21, "* You lose on insurance *"));
     // The next bet is asked on the finished table: the outcome stays until
     // the bet is in.
-    const auto asked = rig.fe.first_seen(20, "Place your bet  20");
+    const auto asked = rig.watched.first_seen(20, "Place your bet  20");
     ASSERT_GE(asked, 0);
-    EXPECT_GE(rig.fe.replaced_at(19, "You beat the dealer with 19"), asked);
+    EXPECT_GE(rig.watched.replaced_at(19, "You beat the dealer with 19"), asked);
     EXPECT_EQ(rig.at(33, 19, 47), "You win with blackjack");
     expect_spots(rig, {{33, 3, "ACE OF DIAMONDS"}, {33, 11, "FIVE OF DIAMONDS"}, {55, 11, ""}, {55, 3, ""},
                        {1, 12, ""}, {1, 13, ""}, {1, 21, ""}});
 }
 
 TEST(WholeGame, AHandAfterTheReshuffleMarkShufflesFirst) {
-    Rig rig({19});
+    ScriptedTable rig({19});
     rig.g.t.startsw = 1;
     for (int i = 0; i < 196; ++i) rig.g.shoe();
     rig.g.t.bet = 10;
     rig.cards({"10", "9", "8", "10"});
-    rig.type("s999\r");
+    rig.con.type("s999\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.play(); }));
-    EXPECT_TRUE(rig.fe.showed(19, "* One moment please - time to shuffle *"));
-    EXPECT_TRUE(rig.fe.showed(19, "* The dealer is ready now *"));
+    EXPECT_TRUE(rig.watched.showed(19, "* One moment please - time to shuffle *"));
+    EXPECT_TRUE(rig.watched.showed(19, "* The dealer is ready now *"));
     EXPECT_EQ(rig.g.t.crdctr, 4);  // a new shoe, four cards into it
     expect_spots(rig, {{33, 3, rig.dealt[0]}, {33, 19, "You beat the dealer with 19"}});
     EXPECT_EQ(rig.at(1, 19, 32), "");  // the notices are gone
@@ -109,9 +109,9 @@ TEST(WholeGame, AHandAfterTheReshuffleMarkShufflesFirst) {
 
 // The first three cards of a game's first hand, for a clock reading.
 std::string first_deal(std::int64_t seconds) {
-    Rig rig;
-    rig.fe.time_ = seconds;
-    rig.type("nn10\r");
+    ScriptedTable rig;
+    rig.con.set_time(seconds);
+    rig.con.type("nn10\r");
     rig.run([](Game& g) { g.main(); });  // stops at the first decision
     return rig.at(33, 3, 17) + "/" + rig.at(33, 4, 17) + "/" + rig.at(33, 11, 17);
 }
@@ -132,16 +132,16 @@ TEST(RandomPlay, EveryGameEndsWithASoundShoeAndATally) {
     constexpr std::string_view kWindDown = "sn\r999\r";
     std::mt19937 gen(20261223);
     for (int game = 0; game < 300; ++game) {
-        Rig rig(std::vector<int>{});
-        rig.fe.time_ = 1'700'000'000 + game;
+        ScriptedTable rig(std::vector<int>{});
+        rig.con.set_time(1'700'000'000 + game);
         int given = 0;
         const int budget = 200 + static_cast<int>(gen() % 3000);
-        rig.fe.on_key_needed = [&]() -> std::optional<int> {
+        rig.con.on_key_needed([&]() -> std::optional<int> {
             ++given;
             if (given > 100'000) return std::nullopt;  // a game that never ends
             char c = given < budget ? kKeys[gen() % kKeys.size()] : kWindDown[given % kWindDown.size()];
-            return c == '\r' ? console::kEnter : static_cast<unsigned char>(c);
-        };
+            return console::key_code(c);
+        });
         ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << "game " << game << " did not end";
         const Table& t = rig.g.t;
         // No card twice since the last shuffle, and the counters in step.
@@ -157,10 +157,10 @@ TEST(RandomPlay, EveryGameEndsWithASoundShoeAndATally) {
         EXPECT_EQ(rig.at(34, 21, 16), "Bye for now pal!");
         if (t.s == 'n' || t.s == 'N') {
             // Silent games make no speaker request at all; only the start bell rings.
-            EXPECT_TRUE(rig.speaker.log().empty()) << "game " << game;
-            EXPECT_EQ(rig.fe.bells.size(), 1u) << "game " << game;
+            EXPECT_TRUE(rig.con.tones().log().empty()) << "game " << game;
+            EXPECT_EQ(rig.con.bells().size(), 1u) << "game " << game;
         } else {
-            EXPECT_TRUE(rig.speaker.ends_silent()) << "game " << game;
+            EXPECT_TRUE(rig.con.tones().ends_silent()) << "game " << game;
         }
     }
 }

@@ -24,19 +24,19 @@ class Hands : public ::testing::TestWithParam<HandCase> {};
 
 TEST_P(Hands, SettleByTheirCards) {
     const auto& c = GetParam();
-    Rig rig;
+    ScriptedTable rig;
     rig.sound(true);
     rig.g.t.bet = c.bet;
     rig.g.t.bkrl = c.bkrl;
     rig.cards(c.cards);
-    rig.type(c.keys);
-    rig.type("999\r");
-    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << "waiting for a key\n" << rig.dump();
+    rig.con.type(c.keys);
+    rig.con.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << "waiting for a key\n" << rig.con.dump();
     EXPECT_EQ(rig.con.random().forced_left(), 0u) << "cards not dealt";
-    EXPECT_EQ(rig.at(33, 19, 47), c.outcome) << rig.dump();
+    EXPECT_EQ(rig.at(33, 19, 47), c.outcome) << rig.con.dump();
     EXPECT_EQ(rig.at(31, 21, 49), c.insurance);
     EXPECT_DOUBLE_EQ(rig.g.t.bkrl, static_cast<float>(c.bkrl + c.change));
-    EXPECT_EQ(rig.at(33, 22, 40), bankroll_text(c.bkrl + c.change));
+    EXPECT_EQ(rig.at(33, 22, 40), bankroll_line(c.bkrl + c.change));
     expect_sounds(rig, count({c.sound}));
     // The player's first two cards and the dealer's first are where they belong.
     expect_spots(rig, {{24, 3, "Player:"}, {33, 3, rig.dealt[0]}, {33, 4, rig.dealt[1]},
@@ -148,15 +148,15 @@ class Pace : public ::testing::TestWithParam<PaceCase> {};
 
 TEST_P(Pace, HandsKeepTheirPauses) {
     const auto& c = GetParam();
-    Rig rig;
+    ScriptedTable rig;
     rig.sound(false);
     rig.g.t.bet = 10;
     rig.cards(c.cards);
-    rig.type(c.keys);
-    rig.type("999\r");
+    rig.con.type(c.keys);
+    rig.con.type("999\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.play(); }));
-    EXPECT_EQ(rig.now(), c.ms * 1000);
-    EXPECT_TRUE(rig.speaker.log().empty());
+    EXPECT_EQ(rig.con.now(), c.ms * 1000);
+    EXPECT_TRUE(rig.con.tones().log().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,16 +188,16 @@ class FiveLeft : public ::testing::TestWithParam<FiveLeftCase> {};
 
 TEST_P(FiveLeft, StillAsksForABet) {
     const auto& c = GetParam();
-    Rig rig({20});
+    ScriptedTable rig({20});
     rig.g.t.bet = 10;
     rig.g.t.bkrl = c.bkrl;
     rig.cards(c.cards);
-    rig.type(c.keys);
-    rig.type("999\r");
-    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    rig.con.type(c.keys);
+    rig.con.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.con.dump();
     EXPECT_FLOAT_EQ(rig.g.t.bkrl, 5);
     EXPECT_FLOAT_EQ(rig.g.t.bet, 999);
-    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + "Place your bet  999"));
+    EXPECT_TRUE(rig.watched.showed(20, std::string(32, ' ') + "Place your bet  999"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hands, FiveLeft,

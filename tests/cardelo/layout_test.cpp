@@ -23,18 +23,18 @@ class LongHands : public ::testing::TestWithParam<LongCase> {};
 
 TEST_P(LongHands, ShowEveryCardAboveTheOutcome) {
     const auto& c = GetParam();
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.bet = 10;
     rig.cards(c.cards);
-    if (c.split) rig.type("y");
-    rig.type(c.keys);
-    rig.type("999\r");
-    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    if (c.split) rig.con.type("y");
+    rig.con.type(c.keys);
+    rig.con.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.con.dump();
     ASSERT_EQ(rig.con.random().forced_left(), 0u);
     std::map<std::string, int> names;
     for (const auto& n : rig.dealt) ++names[n];
     for (const auto& [name, times] : names)
-        EXPECT_EQ(rig.count_on_screen(name, 1, 18), times) << name << "\n" << rig.dump();
+        EXPECT_EQ(rig.count_on_screen(name, 1, 18), times) << name << "\n" << rig.con.dump();
     EXPECT_EQ(rig.row(19), std::string(32, ' ') + c.outcome);
     EXPECT_EQ(rig.row(20), std::string(32, ' ') + "Place your bet  999");
     EXPECT_EQ(rig.row(21), "");
@@ -93,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Layout, LongHands, ::testing::ValuesIn(kLong),
 
 TEST(LongHands, ASplitThatJustFitsKeepsOneCardPerRow) {
     // Hands of two and four cards and a dealer of eleven fill rows 1 to 18.
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.bet = 10;
     rig.cards({"9", "9", "2", "10", "2", "2", "5", "2", "2", "2", "2", "2", "A", "A", "A", "A", "A"});
-    rig.type("yshhs999\r");
-    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    rig.con.type("yshhs999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.con.dump();
     ASSERT_EQ(rig.con.random().forced_left(), 0u);
     expect_spots(rig, {{19, 3, "Second hand:"}, {33, 6, "FIVE OF CLUBS"}, {55, 3, "* 18 *"}, {1, 7, ""},
                        {24, 8, "Dealer:  TWO OF CLUBS"}, {55, 8, "* 17 *"}, {55, 9, ""}});
@@ -108,17 +108,17 @@ TEST(LongHands, ASplitThatJustFitsKeepsOneCardPerRow) {
 TEST(LongHands, SplitHandsReachingTheDealersRowMakeRoomWhilePlayed) {
     // Seven and eight cards: at the second hand's last prompt the hands
     // would run onto the dealer's row 15 if laid out one card per row.
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.bet = 10;
     rig.cards({"2", "2", "10", "A", "A", "A", "A", "A", "2", "2", "2", "2", "3", "A", "A", "A"});
-    rig.type("y" "hhhhhs" "hhhhhh");
+    rig.con.type("y" "hhhhhs" "hhhhhh");
     EXPECT_FALSE(rig.run([](Game& g) { g.play(); }));  // waits at the prompt
     ASSERT_EQ(rig.con.random().forced_left(), 0u);
     std::map<std::string, int> names;
     for (const auto& n : rig.dealt) ++names[n];
     for (const auto& [name, times] : names)
-        EXPECT_EQ(rig.count_on_screen(name, 1, 18), times) << name << "\n" << rig.dump();
-    EXPECT_EQ(rig.count_on_screen("Dealer:  TEN OF CLUBS", 1, 18), 1) << rig.dump();
+        EXPECT_EQ(rig.count_on_screen(name, 1, 18), times) << name << "\n" << rig.con.dump();
+    EXPECT_EQ(rig.count_on_screen("Dealer:  TEN OF CLUBS", 1, 18), 1) << rig.con.dump();
     EXPECT_EQ(rig.at(33, 20, 30), "Stand or Hit");
 }
 
@@ -131,7 +131,7 @@ TEST(LongHands, RandomLowHandsShowEveryCard) {
     int settled = 0;
     for (int game = 0; game < 600; ++game) {
         const bool split = game % 2 == 0;
-        Rig rig(std::vector<int>{});
+        ScriptedTable rig(std::vector<int>{});
         rig.g.t.bet = 5;
         rig.g.t.bkrl = 1000;
         std::vector<std::string> cards = {"2", split ? "2" : "3", low[gen() % low.size()]};
@@ -157,20 +157,20 @@ TEST(LongHands, RandomLowHandsShowEveryCard) {
         };
         std::size_t next = 0;
         bool hidden_at_a_prompt = false;
-        rig.fe.on_key_needed = [&]() -> std::optional<int> {
+        rig.con.on_key_needed([&]() -> std::optional<int> {
             if (!all_shown()) hidden_at_a_prompt = true;
             if (next == keys.size()) return std::nullopt;
             const char k = keys[next++];
-            return k == '\r' ? console::kEnter : k;
-        };
+            return console::key_code(k);
+        });
         rig.run([](Game& g) { g.play(); });
-        ASSERT_FALSE(hidden_at_a_prompt) << "game " << game << "\n" << rig.dump();
+        ASSERT_FALSE(hidden_at_a_prompt) << "game " << game << "\n" << rig.con.dump();
         if (rig.at(33, 19, 47).empty()) continue;  // a hand that asked for insurance
         ++settled;
-        ASSERT_TRUE(all_shown()) << "game " << game << "\n" << rig.dump();
-        ASSERT_EQ(rig.row(19).find_first_not_of(' '), 32u) << rig.dump();
-        ASSERT_EQ(rig.row(21), "") << rig.dump();
-        ASSERT_EQ(rig.row(22).substr(32, 13), "Bankroll is $") << rig.dump();
+        ASSERT_TRUE(all_shown()) << "game " << game << "\n" << rig.con.dump();
+        ASSERT_EQ(rig.row(19).find_first_not_of(' '), 32u) << rig.con.dump();
+        ASSERT_EQ(rig.row(21), "") << rig.con.dump();
+        ASSERT_EQ(rig.row(22).substr(32, 13), "Bankroll is $") << rig.con.dump();
     }
     EXPECT_GT(settled, 400);
 }

@@ -2,7 +2,7 @@
 // uses (or uses that many times).
 #pragma once
 
-#include "rig.h"
+#include "scripted_table.h"
 
 namespace cardelo::testing {
 
@@ -25,7 +25,7 @@ inline SoundCount count(const std::vector<Snd>& sounds) {
 
 // winsnd: 500 Hz three times, 100 Hz twice; losesnd: 190 Hz once; pushsnd:
 // 100 Hz once; bjsnd: 470 Hz, 500 Hz and 100 Hz once each.
-inline void expect_sounds(const Rig& rig, SoundCount c) {
+inline void expect_sounds(const ScriptedTable& rig, SoundCount c) {
     EXPECT_EQ(rig.requests_of(500), static_cast<std::size_t>(3 * c.win + c.blackjack));
     EXPECT_EQ(rig.requests_of(100), static_cast<std::size_t>(2 * c.win + c.push + c.blackjack));
     EXPECT_EQ(rig.requests_of(190), static_cast<std::size_t>(c.lose));
@@ -35,10 +35,10 @@ inline void expect_sounds(const Rig& rig, SoundCount c) {
 // The result effects in the order they played, told by their opening tone
 // (the first tone after silence): winsnd 500 Hz, losesnd 200 Hz, pushsnd
 // 100 Hz. For logs holding only these three effects.
-inline std::vector<Snd> effects_in_order(const Rig& rig) {
+inline std::vector<Snd> effects_in_order(const ScriptedTable& rig) {
     std::vector<Snd> order;
     bool silent = true;
-    for (const auto& r : rig.speaker.log()) {
+    for (const auto& r : rig.con.tones().log()) {
         if (r.kind == console::ToneRequest::Kind::NoSound) {
             silent = true;
             continue;
@@ -54,11 +54,5 @@ inline std::vector<Snd> effects_in_order(const Rig& rig) {
 
 // Blank where "Your last card is" would stand, from column 15.
 inline const std::string kNoNote(17, ' ');
-
-inline std::string bankroll_text(double amount) {
-    char line[40];
-    std::snprintf(line, sizeof line, "Bankroll is $%.2f", amount);
-    return line;
-}
 
 }  // namespace cardelo::testing

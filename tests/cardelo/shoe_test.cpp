@@ -2,7 +2,7 @@
 // the next undealt number, and the reshuffle with its notices.
 #include <set>
 
-#include "rig.h"
+#include "scripted_table.h"
 
 namespace cardelo::testing {
 namespace {
@@ -17,9 +17,9 @@ class CardNumbers : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(CardNumbers, GiveNameAndPoints) {
     const auto& c = GetParam();
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.startsw = 1;
-    rig.numbers({c.number});
+    rig.draws({c.number});
     rig.g.shoe();
     EXPECT_STREQ(rig.g.t.card, c.name);
     EXPECT_EQ(rig.g.t.points, c.points);
@@ -54,7 +54,7 @@ TEST(CardNumbers, EachCardComesUpFourTimesInAShoe) {
 }
 
 TEST(Shoe, DealsEveryNumberOnceBetweenShuffles) {
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.startsw = 1;
     std::set<int> numbers;
     for (int i = 0; i < kShoeSize; ++i) {
@@ -67,9 +67,9 @@ TEST(Shoe, DealsEveryNumberOnceBetweenShuffles) {
 }
 
 TEST(Shoe, ADealtNumberWalksUpToTheNextUndealtOne) {
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.startsw = 1;
-    rig.numbers({5, 6, 5, 5});
+    rig.draws({5, 6, 5, 5});
     for (int i = 0; i < 4; ++i) rig.g.shoe();
     EXPECT_EQ(rig.g.t.check[0], 5);
     EXPECT_EQ(rig.g.t.check[1], 6);
@@ -79,9 +79,9 @@ TEST(Shoe, ADealtNumberWalksUpToTheNextUndealtOne) {
 }
 
 TEST(Shoe, TheWalkWrapsFrom208To1) {
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.startsw = 1;
-    rig.numbers({207, 208, 1, 207, 208});
+    rig.draws({207, 208, 1, 207, 208});
     for (int i = 0; i < 5; ++i) rig.g.shoe();
     EXPECT_EQ(rig.g.t.check[3], 2);  // 207, 208 and 1 were out
     EXPECT_EQ(rig.g.t.check[4], 3);
@@ -89,9 +89,9 @@ TEST(Shoe, TheWalkWrapsFrom208To1) {
 }
 
 TEST(Shoe, A208AlreadyDealtWrapsToOne) {
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.startsw = 1;
-    rig.numbers({208, 208});
+    rig.draws({208, 208});
     rig.g.shoe();
     rig.g.shoe();
     EXPECT_EQ(rig.g.t.num, 1);
@@ -101,15 +101,15 @@ TEST(Shoe, A208AlreadyDealtWrapsToOne) {
 TEST(Shoe, TheWalkRescansAfterWrapping) {
     // The history holds 1 after 208: a draw of 208 wraps to 1, which a
     // later pass sees is out too.
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.startsw = 1;
-    rig.numbers({2, 1, 208, 208});
+    rig.draws({2, 1, 208, 208});
     for (int i = 0; i < 4; ++i) rig.g.shoe();
     EXPECT_EQ(rig.g.t.check[3], 3);
 }
 
 // Deals `n` cards in the middle of hands, so no reshuffle comes of them.
-void deal_without_reshuffle(Rig& rig, int n) {
+void deal_without_reshuffle(ScriptedTable& rig, int n) {
     rig.g.t.startsw = 1;
     for (int i = 0; i < n; ++i) rig.g.shoe();
 }
@@ -132,31 +132,31 @@ class Reshuffle : public ::testing::TestWithParam<ReshuffleCase> {};
 
 TEST_P(Reshuffle, ComesOnlyBeforeAHandsFirstCardFrom195Dealt) {
     const auto& c = GetParam();
-    Rig rig({19});
+    ScriptedTable rig({19});
     rig.sound(c.sound);
     deal_without_reshuffle(rig, c.dealt_before);
-    const auto t0 = rig.now();
-    const auto bells = rig.fe.bells.size();
+    const auto t0 = rig.con.now();
+    const auto bells = rig.con.bells().size();
     rig.g.t.startsw = 0;
     rig.g.shoe();
     rig.g.t.startsw = 1;
 
     const console::Micros expected = !c.reshuffles ? 0 : c.sound ? 4 * (2'200'000 + 3'000'000) : 4 * 3'000'000;
-    EXPECT_EQ(rig.now() - t0, expected);
+    EXPECT_EQ(rig.con.now() - t0, expected);
     EXPECT_EQ(rig.g.t.crdctr, c.reshuffles ? 1 : c.dealt_before + 1);
     EXPECT_EQ(rig.g.t.counter, c.reshuffles ? 0 : c.dealt_before);
-    for (const char* notice : kNotices) EXPECT_EQ(rig.fe.showed(19, notice), c.reshuffles) << notice;
+    for (const char* notice : kNotices) EXPECT_EQ(rig.watched.showed(19, notice), c.reshuffles) << notice;
     if (c.reshuffles) {
         // Each notice on its own, at column 31, and the row cleared at the end.
-        const auto& seen = rig.fe.seen[19];
+        const auto& seen = rig.watched.seen[19];
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string(30, ' ') + kNotices[i]), 1) << kNotices[i];
         EXPECT_EQ(rig.row(19), "");
     }
-    EXPECT_EQ(rig.fe.bells.size() - bells, c.reshuffles && c.sound ? 1u : 0u);
-    EXPECT_EQ(rig.speaker.log().empty(), !(c.reshuffles && c.sound));
+    EXPECT_EQ(rig.con.bells().size() - bells, c.reshuffles && c.sound ? 1u : 0u);
+    EXPECT_EQ(rig.con.tones().log().empty(), !(c.reshuffles && c.sound));
     if (c.reshuffles && c.sound) {
-        EXPECT_EQ(rig.speaker.log().size(), 4u * 33u);
+        EXPECT_EQ(rig.con.tones().log().size(), 4u * 33u);
     }
 }
 
@@ -179,23 +179,23 @@ TEST_P(ReshuffleInPlay, ComesBeforeTheFirstCardOrNotAtAll) {
     // A whole hand of four cards, dealt past the mark: the shoe may only
     // reshuffle before its first card.
     const auto& c = GetParam();
-    Rig rig({19});
+    ScriptedTable rig({19});
     rig.sound(false);
     rig.g.t.startsw = 1;
     for (int n = 1; n <= c.dealt_before; ++n) {
-        rig.numbers({n});
+        rig.draws({n});
         rig.g.shoe();
     }
     ASSERT_EQ(rig.g.t.crdctr, c.dealt_before);
     rig.g.t.bet = 10;
-    rig.numbers({196, 197, 201, 205});  // ten and jack against a queen, then a king
-    rig.type("s999\r");
-    const auto t0 = rig.now();
-    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    rig.draws({196, 197, 201, 205});  // ten and jack against a queen, then a king
+    rig.con.type("s999\r");
+    const auto t0 = rig.con.now();
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.con.dump();
     EXPECT_EQ(rig.g.t.crdctr, c.reshuffles ? 4 : c.dealt_before + 4);
-    EXPECT_EQ(rig.fe.showed(19, kNotices[0]), c.reshuffles);
+    EXPECT_EQ(rig.watched.showed(19, kNotices[0]), c.reshuffles);
     // The reshuffle's 12 s, the prompt (1 s), the comparison (2 s), the next bet.
-    EXPECT_EQ(rig.now() - t0, (c.reshuffles ? 12'000'000 : 0) + 3'500'000);
+    EXPECT_EQ(rig.con.now() - t0, (c.reshuffles ? 12'000'000 : 0) + 3'500'000);
     expect_spots(rig, {{33, 3, "TEN OF SPADES"}, {33, 4, "JACK OF CLUBS"}, {33, 11, "QUEEN OF CLUBS"},
                        {33, 12, "KING OF CLUBS"}, {33, 19, "It is a push at 20"}});
 }
@@ -206,17 +206,17 @@ INSTANTIATE_TEST_SUITE_P(Hands, ReshuffleInPlay,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reshuffle, NeverInTheMiddleOfAHand) {
-    Rig rig;
+    ScriptedTable rig;
     deal_without_reshuffle(rig, 200);
     EXPECT_EQ(rig.g.t.crdctr, 200);
-    EXPECT_EQ(rig.now(), 0);
+    EXPECT_EQ(rig.con.now(), 0);
 }
 
 TEST(Reshuffle, TheDrawnNumberStandsAsTheNewShoesFirstCard) {
-    Rig rig;
+    ScriptedTable rig;
     deal_without_reshuffle(rig, 196);
     const int again = rig.g.t.check[0];  // dealt before, free after the shuffle
-    rig.numbers({again});
+    rig.draws({again});
     rig.g.t.startsw = 0;
     rig.g.shoe();
     EXPECT_EQ(rig.g.t.num, again);
@@ -227,7 +227,7 @@ TEST(Reshuffle, TheDrawnNumberStandsAsTheNewShoesFirstCard) {
 TEST(DryShoe, AHandThatUsesUpTheShoeGetsAFreshOneOnTheSpot) {
     // A hand began with 194 dealt and keeps drawing: after all 208 the next
     // card comes from a new shoe, announced like any reshuffle.
-    Rig rig({19});
+    ScriptedTable rig({19});
     rig.sound(false);
     deal_without_reshuffle(rig, 194);
     rig.g.t.startsw = 0;
@@ -235,11 +235,11 @@ TEST(DryShoe, AHandThatUsesUpTheShoeGetsAFreshOneOnTheSpot) {
     rig.g.t.startsw = 1;
     deal_without_reshuffle(rig, 13);
     ASSERT_EQ(rig.g.t.crdctr, 208);
-    const auto t0 = rig.now();
+    const auto t0 = rig.con.now();
     rig.g.shoe();
-    EXPECT_EQ(rig.now() - t0, 12'000'000);
-    EXPECT_TRUE(rig.fe.showed(19, kNotices[0]));
-    EXPECT_TRUE(rig.fe.showed(19, kNotices[3]));
+    EXPECT_EQ(rig.con.now() - t0, 12'000'000);
+    EXPECT_TRUE(rig.watched.showed(19, kNotices[0]));
+    EXPECT_TRUE(rig.watched.showed(19, kNotices[3]));
     EXPECT_EQ(rig.g.t.crdctr, 1);
     EXPECT_EQ(rig.g.t.counter, 0);
     EXPECT_GE(rig.g.t.num, 1);

@@ -1,7 +1,7 @@
 // Each tone sequence against figures worked out by hand from its table:
 // requests made, tones heard, when the first one starts, total length.
 #include "cardelo/sounds.h"
-#include "rig.h"
+#include "scripted_table.h"
 
 namespace cardelo::testing {
 namespace {
@@ -20,20 +20,20 @@ class Effects : public ::testing::TestWithParam<EffectCase> {};
 
 TEST_P(Effects, PlayTheirTable) {
     const auto& c = GetParam();
-    Rig rig;
+    ScriptedTable rig;
     c.play(rig.con);
-    const auto& log = rig.speaker.log();
+    const auto& log = rig.con.tones().log();
     ASSERT_EQ(log.size(), c.requests);
-    EXPECT_EQ(rig.now(), c.length_ms * 1000);
+    EXPECT_EQ(rig.con.now(), c.length_ms * 1000);
     EXPECT_EQ(log.front().kind, console::ToneRequest::Kind::Sound);
     EXPECT_EQ(log.front().hz, c.first_hz);
     EXPECT_EQ(log.front().at, c.first_at_ms * 1000);
     // It ends with the speaker off, at its very end.
     EXPECT_EQ(log.back().kind, console::ToneRequest::Kind::NoSound);
     EXPECT_EQ(log.back().at, c.length_ms * 1000);
-    EXPECT_TRUE(rig.speaker.ends_silent());
+    EXPECT_TRUE(rig.con.tones().ends_silent());
     std::size_t heard = 0;
-    for (const auto& a : rig.speaker.audible())
+    for (const auto& a : rig.con.tones().audible())
         if (a.hz != 0) ++heard;
     EXPECT_EQ(heard, c.heard);
 }
@@ -92,10 +92,10 @@ class EffectTones : public ::testing::TestWithParam<TonesCase> {};
 
 TEST_P(EffectTones, StartTheirTonesInOrder) {
     const auto& c = GetParam();
-    Rig rig;
+    ScriptedTable rig;
     c.play(rig.con);
     std::vector<int> started;
-    for (const auto& r : rig.speaker.log())
+    for (const auto& r : rig.con.tones().log())
         if (r.kind == console::ToneRequest::Kind::Sound) started.push_back(r.hz);
     EXPECT_EQ(started, c.tones);
 }
@@ -116,27 +116,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Effects, IntroRisesToItsTopTone) {
-    Rig rig;
+    ScriptedTable rig;
     sound::introsnd(rig.con);
     int top = 0;
-    for (const auto& r : rig.speaker.log()) top = std::max<int>(top, r.hz);
+    for (const auto& r : rig.con.tones().log()) top = std::max<int>(top, r.hz);
     EXPECT_EQ(top, 1450 + 200);  // the last step starts at 1450, 1550 is past 1500
 }
 
 TEST(Effects, BrokeFallsToFifty) {
-    Rig rig;
+    ScriptedTable rig;
     sound::brokesnd(rig.con);
-    const auto& log = rig.speaker.log();
+    const auto& log = rig.con.tones().log();
     EXPECT_EQ(log[log.size() - 2].hz, 50);
-    EXPECT_EQ(rig.speaker.audible_at(46 * 50 * 1000 - 1), 50);
+    EXPECT_EQ(rig.con.tones().audible_at(46 * 50 * 1000 - 1), 50);
 }
 
 TEST(Effects, WinFinaleHoldsItsLastToneTwoSeconds) {
-    Rig rig;
+    ScriptedTable rig;
     sound::winfinsnd(rig.con);
-    EXPECT_EQ(rig.speaker.audible_at(600'000), 400);
-    EXPECT_EQ(rig.speaker.audible_at(2'599'999), 400);
-    EXPECT_EQ(rig.speaker.audible_at(150'000), 0);  // the break after the first beep
+    EXPECT_EQ(rig.con.tones().audible_at(600'000), 400);
+    EXPECT_EQ(rig.con.tones().audible_at(2'599'999), 400);
+    EXPECT_EQ(rig.con.tones().audible_at(150'000), 0);  // the break after the first beep
 }
 
 }  // namespace

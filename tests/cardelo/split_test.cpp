@@ -16,7 +16,7 @@ class SplitOffer : public ::testing::TestWithParam<OfferCase> {};
 
 TEST_P(SplitOffer, ComesForPairsTheBankrollCanMatch) {
     const auto& c = GetParam();
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.bet = 10;
     rig.g.t.bkrl = c.bkrl;
     rig.cards(c.cards);
@@ -53,23 +53,23 @@ class Splits : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(Splits, SettleBothHandsTogether) {
     const auto& c = GetParam();
-    Rig rig;
+    ScriptedTable rig;
     rig.sound(true);
     rig.g.t.bet = c.bet;
     rig.cards(c.cards);
-    rig.type("y");
-    rig.type(c.keys);
-    rig.type("999\r");
-    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << "waiting for a key\n" << rig.dump();
+    rig.con.type("y");
+    rig.con.type(c.keys);
+    rig.con.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << "waiting for a key\n" << rig.con.dump();
     EXPECT_EQ(rig.con.random().forced_left(), 0u) << "cards not dealt";
-    EXPECT_EQ(rig.at(33, 19, 47), c.outcome) << rig.dump();
+    EXPECT_EQ(rig.at(33, 19, 47), c.outcome) << rig.con.dump();
     EXPECT_FLOAT_EQ(rig.g.t.bkrl, static_cast<float>(500 + c.change));
-    EXPECT_EQ(rig.at(33, 22, 40), bankroll_text(500 + c.change));
+    EXPECT_EQ(rig.at(33, 22, 40), bankroll_line(500 + c.change));
     expect_sounds(rig, count(c.sounds));
     // The first hand's sound comes first, and both end before the line shows.
     EXPECT_EQ(effects_in_order(rig), c.sounds);
-    ASSERT_FALSE(rig.speaker.log().empty());
-    EXPECT_GE(rig.fe.first_seen(19, c.outcome), rig.speaker.log().back().at);
+    ASSERT_FALSE(rig.con.tones().log().empty());
+    EXPECT_GE(rig.watched.first_seen(19, c.outcome), rig.con.tones().log().back().at);
     expect_spots(rig, {{20, 1, "First hand:"}, {33, 1, rig.dealt[0]}});
     expect_spots(rig, c.spots);
 }
@@ -161,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Splits, ::testing::ValuesIn(kSplits),
 TEST(Splits, DoublingTheSecondHandNeedsFourTimesTheBetAfterADoubledFirst) {
     // A bankroll of 30 covers doubling the first hand (20) but then not the
     // second (2 x 20 = 40): its prompt has no double, so "d" is refused.
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.bet = 10;
     rig.g.t.bkrl = 30;
     rig.cards({"5", "5", "7", "6", "9", "6"});
-    rig.type("yd");
+    rig.con.type("yd");
     EXPECT_FALSE(rig.run([](Game& g) { g.play(); }));
     EXPECT_EQ(rig.at(33, 20, 30), "Stand or Hit");
 }
@@ -174,16 +174,16 @@ TEST(Splits, DoublingTheFirstHandNeedsTwiceTheBet) {
     // A bankroll of exactly twice the bet allows the split and then the
     // double of the first hand, so the two hands can lose more than the
     // bankroll: the table loop stops and the tally shows the debt.
-    Rig rig;
+    ScriptedTable rig;
     rig.g.t.bet = 10;
     rig.g.t.bkrl = 20;
     rig.cards({"5", "5", "7", "6", "2", "6", "10"});
-    rig.type("yds");
-    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.dump();
+    rig.con.type("yds");
+    ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.con.dump();
     EXPECT_FLOAT_EQ(rig.g.t.bet, 20);
     // The second hand may not double: 20 is less than twice the doubled stake.
-    EXPECT_TRUE(rig.fe.showed(20, std::string(32, ' ') + "Stand or Hit"));
-    EXPECT_FALSE(rig.fe.showed(20, "Place your bet"));
+    EXPECT_TRUE(rig.watched.showed(20, std::string(32, ' ') + "Stand or Hit"));
+    EXPECT_FALSE(rig.watched.showed(20, "Place your bet"));
     expect_spots(rig, {{15, 3, "Your last card is"}, {33, 3, "TWO OF CLUBS"}});
     expect_spots(rig, {{33, 19, "Sorry jack!  You lose both hands"}, {33, 20, ""}, {33, 22, "Bankroll is $-10.00"}});
     rig.g.finish();

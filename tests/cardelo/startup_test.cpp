@@ -1,6 +1,6 @@
 // The title, its two questions, the instruction pages and the seat.
 #include "cardelo/pages.h"
-#include "rig.h"
+#include "scripted_table.h"
 
 namespace cardelo::testing {
 namespace {
@@ -9,32 +9,32 @@ const std::string kInstructionsQ = std::string(22, ' ') + "Do you want instructi
 const std::string kSoundQ = std::string(22, ' ') + "Do you want sound effects?  Y or N";
 
 TEST(Intro, AsksUntilAnsweredAndRemembersTheSoundAnswer) {
-    Rig rig({23});
-    rig.type("q\rnx7N");
+    ScriptedTable rig({23});
+    rig.con.type("q\rnx7N");
     ASSERT_TRUE(rig.run([](Game& g) { g.intro(); }));
     EXPECT_EQ(rig.g.t.s, 'N');
     EXPECT_EQ(rig.at(28, 9, 7), "CARDELO");
-    EXPECT_TRUE(rig.fe.showed(23, kInstructionsQ));
-    EXPECT_TRUE(rig.fe.showed(23, kSoundQ));
-    EXPECT_EQ(rig.now(), 6 * 500 * 1000);  // three asks for each question
-    EXPECT_TRUE(rig.speaker.log().empty());
-    EXPECT_FALSE(rig.speaker.opened());
+    EXPECT_TRUE(rig.watched.showed(23, kInstructionsQ));
+    EXPECT_TRUE(rig.watched.showed(23, kSoundQ));
+    EXPECT_EQ(rig.con.now(), 6 * 500 * 1000);  // three asks for each question
+    EXPECT_TRUE(rig.con.tones().log().empty());
+    EXPECT_FALSE(rig.con.tones().opened());
 }
 
 TEST(Intro, SoundOnOpensTheSpeakerAndPlaysTheOpening) {
-    Rig rig;
-    rig.type("ny");
+    ScriptedTable rig;
+    rig.con.type("ny");
     ASSERT_TRUE(rig.run([](Game& g) { g.intro(); }));
     EXPECT_EQ(rig.g.t.s, 'y');
-    EXPECT_TRUE(rig.speaker.opened());
-    ASSERT_EQ(rig.speaker.log().size(), 31u);
-    EXPECT_EQ(rig.speaker.log().front().at, 1000 * 1000);  // right after the answer
-    EXPECT_EQ(rig.now(), (1000 + 1200) * 1000);
+    EXPECT_TRUE(rig.con.tones().opened());
+    ASSERT_EQ(rig.con.tones().log().size(), 31u);
+    EXPECT_EQ(rig.con.tones().log().front().at, 1000 * 1000);  // right after the answer
+    EXPECT_EQ(rig.con.now(), (1000 + 1200) * 1000);
 }
 
 TEST(Begin, SeatsThePlayerAndAsksTheFirstBet) {
-    Rig rig;
-    rig.type("25\r");
+    ScriptedTable rig;
+    rig.con.type("25\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.begin(); }));
     EXPECT_FLOAT_EQ(rig.g.t.bet, 25);
     expect_spots(rig, {{15, 11, "* YOU HAVE TAKEN A SEAT AT THE BLACKJACK TABLE *"},
@@ -68,8 +68,8 @@ TEST(Pages, HaveTheirParagraphsAndFitTheScreen) {
 }
 
 TEST(Pages, PageTwoFillsRowsTwoToTwentyThree) {
-    Rig rig;
-    rig.type("yC");
+    ScriptedTable rig;
+    rig.con.type("yC");
     EXPECT_FALSE(rig.run([](Game& g) { g.intro(); }));
     const auto& page = pages::all()[1];
     EXPECT_EQ(rig.row(2), page.paragraphs[0][0]);
@@ -84,8 +84,8 @@ TEST(Pages, PageTwoFillsRowsTwoToTwentyThree) {
 }
 
 TEST(Pages, PageOneHasTheHeadingAndStartsOnRowSeven) {
-    Rig rig;
-    rig.type("y");
+    ScriptedTable rig;
+    rig.con.type("y");
     EXPECT_FALSE(rig.run([](Game& g) { g.intro(); }));
     EXPECT_EQ(rig.at(13, 3, 40), "** INSTRUCTIONS FOR CARDELO **");
     EXPECT_EQ(rig.row(7), pages::all()[0].paragraphs[0][0]);
@@ -110,13 +110,13 @@ int page_of(const std::string& prompt) {
 
 TEST_P(Paging, GoesWhereTheKeysSay) {
     const auto& c = GetParam();
-    Rig rig({24});
-    rig.type("y");
-    rig.type(c.keys);
-    rig.type("n");  // the sound question after the pages
-    ASSERT_TRUE(rig.run([](Game& g) { g.intro(); })) << rig.dump();
+    ScriptedTable rig({24});
+    rig.con.type("y");
+    rig.con.type(c.keys);
+    rig.con.type("n");  // the sound question after the pages
+    ASSERT_TRUE(rig.run([](Game& g) { g.intro(); })) << rig.con.dump();
     std::vector<int> shown;
-    for (const auto& line : rig.fe.seen[24]) {
+    for (const auto& line : rig.watched.seen[24]) {
         const int p = page_of(line);
         if (p != 0 && (shown.empty() || shown.back() != p)) shown.push_back(p);
     }
@@ -125,7 +125,7 @@ TEST_P(Paging, GoesWhereTheKeysSay) {
     EXPECT_EQ(shown, c.pages_shown);
     EXPECT_EQ(rig.at(28, 9, 7), "CARDELO");
     EXPECT_EQ(rig.count_on_screen("a", 1, 22), 0) << "the pages are cleared away";
-    EXPECT_TRUE(rig.fe.keys.empty());
+    EXPECT_EQ(rig.con.keys_left(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Paging,
@@ -137,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, Paging,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Paging, ARefusedKeyPutsThePromptUpAgainAfterAPause) {
-    Rig rig({24});
-    rig.type("yxR");
-    rig.type("n");
+    ScriptedTable rig({24});
+    rig.con.type("yxR");
+    rig.con.type("n");
     ASSERT_TRUE(rig.run([](Game& g) { g.intro(); }));
     // instructions question, page 1 twice, sound question
-    EXPECT_EQ(rig.now(), 4 * 500 * 1000);
+    EXPECT_EQ(rig.con.now(), 4 * 500 * 1000);
 }
 
 }  // namespace
