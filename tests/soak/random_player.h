@@ -1,10 +1,12 @@
-// What the random players of both games share: a game whose screens are
-// watched as they are shown, keys typed one at a time as the player decides
-// them (and kept for a replay), and the faults found on the way.
+// What the random players of both games share: a scripted game whose
+// screens are watched as they are shown, keys typed one at a time as the
+// player decides them (and kept for a replay), and the faults found on the
+// way.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,28 +14,14 @@
 #include <vector>
 
 #include "console/scripted.h"
-#include "observer.h"
 #include "soak_scale.h"
+#include "support/game_screens.h"
+#include "support/scripted_game.h"
 
 namespace soak {
 
-// A game on a scripted console at a given time of day.
 template <class G>
-struct Seat {
-    Observer fe;
-    console::VirtualClock clock;
-    console::RecordingSpeaker speaker;
-    console::Console con{fe, clock, speaker};
-    G g{con};
-
-    explicit Seat(std::int64_t seconds) {
-        fe.clock = &clock;
-        fe.time_ = seconds;
-    }
-};
-
-template <class G>
-struct RandomPlayer : Seat<G> {
+struct RandomPlayer : test_support::ScriptedGame<G> {
     std::mt19937 gen;
     std::string pending;  // keys still to type for this prompt
     std::string keys;     // every key typed, for a replay
@@ -41,26 +29,37 @@ struct RandomPlayer : Seat<G> {
     std::vector<std::string> faults;
     std::size_t typed = 0;
     std::string_view refused;  // keys every prompt of the game refuses
+    std::int64_t seconds;      // the time of day the game started at
 
     // Gives up after `key_cap` keys: a game that wants that many is stuck.
     RandomPlayer(std::int64_t seconds, std::uint32_t seed, std::size_t key_cap, std::string_view refused)
-        : Seat<G>(seconds), gen(seed), refused(refused) {
-        this->fe.seen = [this](const console::Screen& s) { observe(s); };
-        this->fe.on_key_needed = [this, key_cap]() -> std::optional<int> {
+        : gen(seed), refused(refused), seconds(seconds) {
+        this->con.set_time(seconds);
+        this->on_change([this](const console::Screen& s) { observe(s); });
+        this->con.on_key_needed([this, key_cap]() -> std::optional<int> {
             if (!faults.empty() || ++typed > key_cap) return std::nullopt;
             if (pending.empty()) decide();
             if (pending.empty() || !faults.empty()) return std::nullopt;
             const char c = pending.front();
             pending.erase(0, 1);
-            const int key = c == '\r' ? console::kEnter : c == '\x1b' ? console::kEsc : static_cast<unsigned char>(c);
+            const int key = console::key_code(c);
             append_key(keys, key);
             raw.push_back(key);
             return key;
-        };
+        });
     }
     virtual ~RandomPlayer() = default;
     RandomPlayer(const RandomPlayer&) = delete;
     RandomPlayer& operator=(const RandomPlayer&) = delete;
+
+    // A fresh game at the same time of day with every key typed so far:
+    // it plays the same game again, to the last screen.
+    std::unique_ptr<test_support::ScriptedGame<G>> replay() const {
+        auto again = std::make_unique<test_support::ScriptedGame<G>>();
+        again->con.set_time(seconds);
+        for (int key : raw) again->con.type_key(key);
+        return again;
+    }
 
     // Puts the answer to the prompt on screen into `pending`, or a fault.
     virtual void decide() = 0;
@@ -92,21 +91,24 @@ struct RandomPlayer : Seat<G> {
     char either(char c) { return chance(50) ? c : static_cast<char>(c - 'a' + 'A'); }
     static bool has(const std::string& row, const char* text) { return row.find(text) != std::string::npos; }
 
-    // The prompts both games open with: instructions and sound asked on
-    // `ask`, and the instruction pages' keys on row 24. True when one of
-    // them was up (its answer is pending, or a fault was found).
-    bool opening_prompt(const std::string& ask, const std::string& r24) {
+    // The prompts both games open with: instructions, sound and the
+    // instruction pages, `p` as the game's prompt reader found it. True when
+    // one of them was up (its answer is pending, or a fault was found).
+    bool opening_prompt(const screens::PromptAt* p) {
+        if (p == nullptr) return false;
+        using screens::Prompt;
         // Each answer is drawn before the refused key that may precede it.
-        if (has(ask, "Do you want instructions?")) {
+        if (p->id == Prompt::instructions) {
             const char k = either(chance(10) ? 'y' : 'n');
             pending = junk() + k;
-        } else if (has(ask, "Do you want sound effects?")) {
+        } else if (p->id == Prompt::sound) {
             const char k = either(chance(50) ? 'y' : 'n');
             pending = junk() + k;
-        } else if (has(r24, "Press ")) {
+        } else if (p->id == Prompt::page_first || p->id == Prompt::page_middle || p->id == Prompt::page_last) {
+            const std::string page(p->text);
             std::string allowed;
             for (char k : {'C', 'B', 'R'})
-                if (has(r24, (std::string("Press ") + k).c_str()) || has(r24, (std::string("or ") + k).c_str()))
+                if (has(page, (std::string("Press ") + k).c_str()) || has(page, (std::string("or ") + k).c_str()))
                     allowed += k;
             if (allowed.empty()) {
                 fault("a page prompt without keys");

@@ -205,12 +205,12 @@ inline Verdict judge_split(const TableView& t, const Decisions& dec) {
 
 // The result line of the final tally for a bankroll.
 inline std::string tally_line(double bankroll) {
-    if (bankroll > 500) return "You won $" + money(bankroll - 500);
-    if (bankroll >= 5 && bankroll < 500) return "You lost $" + money(500 - bankroll);
-    if (bankroll > 0 && bankroll < 5) return "Sorry buddy - you only have $" + money(bankroll);
+    if (bankroll > 500) return "You won " + money(bankroll - 500);
+    if (bankroll >= 5 && bankroll < 500) return "You lost " + money(500 - bankroll);
+    if (bankroll > 0 && bankroll < 5) return "Sorry buddy - you only have " + money(bankroll);
     if (bankroll == 0) return "What a shame - you have lost your shirt!";
     if (bankroll == 500) return "You broke even!";
-    return "you owe the house $" + money(-bankroll);
+    return "you owe the house " + money(-bankroll);
 }
 
 inline Verdict judge(const TableView& t, const Decisions& dec) {

@@ -14,11 +14,13 @@
 
 #include "cardelo/table.h"
 #include "random_player.h"
+#include "support/game_screens.h"
 #include "table_judge.h"
 
 namespace soak::table {
 
-using soak::Observer;
+using screens::bankroll_line;
+using screens::Prompt;
 
 struct TablePlayer : RandomPlayer<cardelo::Game> {
     int hand_cap;                   // hands before leaving with 999
@@ -72,36 +74,37 @@ struct TablePlayer : RandomPlayer<cardelo::Game> {
 
     void decide() override {
         const console::Screen& s = con.screen();
-        const std::string r20 = s.line(20), r23 = s.line(23), r24 = s.line(24);
-        if (opening_prompt(r23, r24)) return;
-        if (has(r20, "Bet must be between 5 and 100 - Try again")) {
+        const screens::PromptAt* shown = screens::prompt_shown(screens::Game::table, s);
+        if (opening_prompt(shown)) return;
+        const Prompt p = shown != nullptr ? shown->id : Prompt::unknown;
+        if (p == Prompt::limits) {
             if (expect != Expect::limits) return fault("an amount refused by the limits that should pass them");
             ++paths["refused by the limits"];
             bet();
-        } else if (has(r20, "Bet cannot exceed your bankroll - Try again")) {
+        } else if (p == Prompt::over_bankroll) {
             if (expect != Expect::bankroll) return fault("an amount refused for the bankroll that it covers");
             ++paths["refused for the bankroll"];
-            if (trim(s.text(33, 22, 40)) != "Bankroll is $" + money(bankroll)) return fault("bankroll refusal shows the wrong bankroll");
+            if (stripped(s.text(33, 22, 40)) != bankroll_line(bankroll)) return fault("bankroll refusal shows the wrong bankroll");
             bet();
-        } else if (has(r20, "Place your bet")) {
+        } else if (p == Prompt::bet) {
             if (expect == Expect::limits || expect == Expect::bankroll) return fault("a refused amount was taken");
             if (in_hand) settle(s, true);
             if (!faults.empty()) return;
-            if (trim(s.text(33, 22, 40)) != "Bankroll is $" + money(bankroll)) return fault("the bet prompt shows the wrong bankroll");
+            if (stripped(s.text(33, 22, 40)) != bankroll_line(bankroll)) return fault("the bet prompt shows the wrong bankroll");
             bet();
-        } else if (has(r20, "Do you want to split this pair?")) {
+        } else if (p == Prompt::split) {
             started();
             dec.split_offered = true;
             pending = junk() + either(chance(60) ? 'y' : 'n');
             dec.split = pending.back() == 'y' || pending.back() == 'Y';
-        } else if (has(r20, "Do you want insurance?")) {
+        } else if (p == Prompt::insurance) {
             started();
             dec.insurance_offered = true;
             pending = junk() + either(chance(40) ? 'y' : 'n');
             dec.insured = pending.back() == 'y' || pending.back() == 'Y';
-        } else if (has(r20, "Stand - Hit or Double") || has(r20, "Stand or Hit")) {
+        } else if (p == Prompt::stand_hit_double || p == Prompt::stand_hit) {
             started();
-            decision(s, has(r20, "Stand - Hit or Double"));
+            decision(s, p == Prompt::stand_hit_double);
         } else {
             fault("a prompt the player does not know");
         }

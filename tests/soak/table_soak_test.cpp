@@ -51,12 +51,11 @@ TEST(TableSoakReplay, TheClockAndTheKeysReplayAGame) {
     TablePlayer p(1'766'000'123, 123);
     ASSERT_TRUE(p.play()) << p.faults.front();
     ASSERT_GT(p.hands, 0);
-    Seat<cardelo::Game> again(1'766'000'123);
-    again.fe.keys.assign(p.raw.begin(), p.raw.end());
-    ASSERT_NO_THROW(again.g.main());
-    EXPECT_TRUE(again.fe.keys.empty());
-    EXPECT_EQ(again.g.t.bkrl, p.g.t.bkrl);
-    EXPECT_EQ(again.con.screen().dump(), p.con.screen().dump());
+    const auto again = p.replay();
+    ASSERT_NO_THROW(again->g.main());
+    EXPECT_EQ(again->con.keys_left(), 0u);
+    EXPECT_EQ(again->g.t.bkrl, p.g.t.bkrl);
+    EXPECT_EQ(again->con.screen().dump(), p.con.screen().dump());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TableSoak, ::testing::Range(0, kRanges));

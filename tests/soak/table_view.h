@@ -13,8 +13,13 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "support/game_screens.h"
+#include "support/screen_text.h"
 
 namespace soak::table {
+
+using screens::money;
+using test_support::stripped;
 
 inline constexpr std::array<std::string_view, 13> kRanks = {"ACE",  "TWO", "THREE", "FOUR", "FIVE",  "SIX", "SEVEN",
                                                             "EIGHT", "NINE", "TEN",   "JACK", "QUEEN", "KING"};
@@ -34,13 +39,6 @@ inline int best_total(const std::vector<int>& ranks) {
         --soft;
     }
     return total;
-}
-
-inline std::string trim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    std::size_t b = 0;
-    while (b < s.size() && s[b] == ' ') ++b;
-    return s.substr(b);
 }
 
 // The card names on one row, left to right, as (rank, name).
@@ -117,25 +115,19 @@ inline TableView read_table(const console::Screen& s) {
                 h.ranks.push_back(rank);
                 h.names.push_back(name);
             }
-        h.col55 = trim(s.text(55, h.head, 13));
+        h.col55 = stripped(s.text(55, h.head, 13));
         int t = 0;
         if (std::sscanf(h.col55.c_str(), "* %d *", &t) == 1) h.total = t;
-        h.bust = trim(s.text(62, h.head, 6)) == "BUST";
+        h.bust = stripped(s.text(62, h.head, 6)) == "BUST";
         if (&h == &v.dealer)
             for (int r = h.head + 1; r < end; ++r)
-                if (s.at(31, r) == '*') v.notes.push_back(trim(s.text(31, r, 40)));
+                if (s.at(31, r) == '*') v.notes.push_back(stripped(s.text(31, r, 40)));
     }
-    v.banner = trim(s.text(31, 2, 40));
-    v.outcome = trim(s.text(33, 19, 48));
-    v.insurance = trim(s.text(31, 21, 40));
-    v.bankroll = trim(s.text(33, 22, 40));
+    v.banner = stripped(s.text(31, 2, 40));
+    v.outcome = stripped(s.text(33, 19, 48));
+    v.insurance = stripped(s.text(31, 21, 40));
+    v.bankroll = stripped(s.text(33, 22, 40));
     return v;
-}
-
-inline std::string money(double amount) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2f", amount);
-    return buf;
 }
 
 }  // namespace soak::table

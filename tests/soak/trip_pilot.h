@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "random_player.h"
+#include "support/game_screens.h"
 #include "trip_rules.h"
 #include "voyzen/core/game.h"
 
 namespace soak::trip {
+
+using test_support::stripped;
+using screens::Prompt;
 
 // Answers that went well before, shared by the trips of one run, so that a
 // careful pilot gets far enough to meet Mars and the stations. The key is
@@ -53,12 +57,6 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
         observe(con.screen());
         finish();
         return faults.empty();
-    }
-
-    static std::string trim(std::string t) {
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        const auto b = t.find_first_not_of(' ');
-        return b == std::string::npos ? std::string() : t.substr(b);
     }
 
     template <int N>
@@ -121,34 +119,34 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
     }
 
     void decide() override {
-        const console::Screen& s = con.screen();
-        const std::string r21 = s.line(21), r24 = s.line(24);
-        if (opening_prompt(r21, r24)) return;
-        if (has(r21, "Press B when ready to blast off")) {
+        const screens::PromptAt* shown = screens::prompt_shown(screens::Game::trip, con.screen());
+        if (opening_prompt(shown)) return;
+        const Prompt p = shown != nullptr ? shown->id : Prompt::unknown;
+        if (p == Prompt::blastoff) {
             pending = junk() + either('b');
-        } else if (has(r21, "Press ENTER to spin cosmic wheel")) {
+        } else if (p == Prompt::spin) {
             at_spin_prompt();
             pending = junk() + (chance(1) ? "\x1b" : "\r");
-        } else if (has(r21, "Do you want to quit this game?")) {
+        } else if (p == Prompt::quit) {
             const bool yes = chance(30);
             pending = junk() + either(yes ? 'y' : 'n');
             quit_yes = yes;
-        } else if (has(r21, "Press E - F - R or N")) {
+        } else if (p == Prompt::action) {
             learn();
-            lesson = s.line(5) + (g.st.num < 6 ? "<6" : ">=6") + (g.st.dmgctr > 0 ? "+" : "-");
+            lesson = con.screen().line(5) + (g.st.num < 6 ? "<6" : ">=6") + (g.st.dmgctr > 0 ? "+" : "-");
             answer = std::string(1, "efrn"[roll(4)]);
             if (lessons && lessons->count(lesson)) answer = (*lessons)[lesson];
             before = g.st;
             in_situation = true;
             pending = junk() + either(answer[0]);
-        } else if (has(r21, "Press L when ready to land")) {
+        } else if (p == Prompt::land) {
             pending = junk() + either('l');
-        } else if (has(r21, "Do you want to attempt a landing?")) {
+        } else if (p == Prompt::station) {
             pending = junk() + either(chance(60) ? 'y' : 'n');
-        } else if (has(s.line(21), "Press F when ready to fire")) {
+        } else if (p == Prompt::fire) {
             ++turns;
             pending = junk() + either('f');
-        } else if (has(r21, "Enter 1 to 10 to get back")) {
+        } else if (p == Prompt::guess) {
             at_guess_prompt();
             static const char* refused[] = {"0", "11", "-3", "", "x", "99999", "65541"};
             if (chance(10)) {
@@ -171,14 +169,11 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
         in_situation = false;
         // The distance and fuel lines, where they stand, tell the truth.
         const console::Screen& s = con.screen();
-        const int m = g.st.dist / 10, h = g.st.dist % 10;
-        std::string miles = "Miles to Mars:  ";
-        if (m > 0) miles += std::to_string(m) + " million";
-        if (m > 0 && h > 0) miles += " ";
-        if (h > 0) miles += std::to_string(h) + " hundred thousand";
-        if (has(s.line(19), "Miles to Mars:") && trim(s.line(19)) != miles)
+        const std::string miles = stripped(s.line(19)), fuel = stripped(s.line(20));
+        if (has(miles, "Miles to Mars:") && miles != screens::miles_to_mars(g.st.dist))
             fault("the distance line for " + std::to_string(g.st.dist));
-        if (has(s.line(20), "units of fuel") && !has(s.line(20), ("have " + std::to_string(g.st.fuel) + " units").c_str()))
+        if (has(fuel, "units of fuel") && fuel != screens::fuel_line(g.st.fuel) &&
+            fuel != screens::refuelled_line(g.st.fuel))
             fault("the fuel line for " + std::to_string(g.st.fuel));
         if (picks_at_prompt >= 0) {
             const int picks = situation_picks - picks_at_prompt;

@@ -49,12 +49,11 @@ TEST(TripSoakReplay, TheClockAndTheKeysReplayATrip) {
     for (std::uint32_t seed = 1; seed < 40; ++seed) TripPilot(1'766'000'000 + seed, seed, &lessons).fly();
     TripPilot p(1'766'000'040, 40, &lessons);
     ASSERT_TRUE(p.fly()) << p.faults.front();
-    Seat<voyzen::Game> again(1'766'000'040);
-    again.fe.keys.assign(p.raw.begin(), p.raw.end());
-    ASSERT_NO_THROW(again.g.main());
-    EXPECT_TRUE(again.fe.keys.empty());
-    EXPECT_EQ(again.g.st.ctr, p.g.st.ctr);
-    EXPECT_EQ(again.con.screen().dump(), p.con.screen().dump());
+    const auto again = p.replay();
+    ASSERT_NO_THROW(again->g.main());
+    EXPECT_EQ(again->con.keys_left(), 0u);
+    EXPECT_EQ(again->g.st.ctr, p.g.st.ctr);
+    EXPECT_EQ(again->con.screen().dump(), p.con.screen().dump());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TripSoak, ::testing::Range(0, kRanges));
