@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game_session.h"
+#include "pty_session.h"
+#include "support/game_screens.h"
+#include "ways_out.h"
 
 namespace e2e::games {
 namespace {
@@ -30,17 +32,12 @@ constexpr char kPage3[] = "Press B to back up or R to return to the game  ";
 
 constexpr double kStake = 500.0;
 
-std::string money(double amount) {
-    char text[40];
-    std::snprintf(text, sizeof text, "$%.2f", amount);
-    return text;
-}
-
-std::string bankroll_line(double amount) { return "Bankroll is " + money(amount); }
+using screens::bankroll_line;
+using screens::money;
 
 // From the title to the seat, without instructions; `sound` answers the
 // sound question.
-void to_the_seat(Game& g, const char* sound) {
+void to_the_seat(Session& g, const char* sound) {
     ASSERT_TRUE(g.answer(23, 23, kInstructions, "n")) << g.dump();
     ASSERT_TRUE(g.answer(23, 23, kSound, sound)) << g.dump();
     ASSERT_TRUE(g.wait_at(33, 20, kBet)) << g.dump();
@@ -70,25 +67,28 @@ struct Hand {
 // Plays the hand on the table the plainest way (no split, no insurance, no
 // double; hit while the total shown is 11 or less, which cannot go bust)
 // until the next bet is asked for.
-Hand play_out(Game& g) {
+Hand play_out(Session& g) {
     Hand hand;
+    using screens::Prompt;
     struct Answer {
-        const char* prompt;
+        Prompt prompt;
         const char* key;
     };
     static const Answer answers[] = {
-        {"Do you want to split this pair?  Y or N  ", "n"},
-        {"Do you want insurance?  Y or N", "n"},
-        {"Stand - Hit or Double  ", "s"},
-        {"Stand or Hit  ", "s"},
+        {Prompt::split, "n"},
+        {Prompt::insurance, "n"},
+        {Prompt::stand_hit_double, "s"},
+        {Prompt::stand_hit, "s"},
     };
     for (;;) {
+        const screens::PromptAt* shown = nullptr;
         const Answer* asked = nullptr;
         bool next_bet = false;
-        g.s->wait_until([&] {
-            next_bet = g.shows(33, 20, kBet);
+        g.wait_until([&] {
+            shown = screens::prompt_shown(screens::Game::table, g);
+            next_bet = shown != nullptr && shown->id == Prompt::bet;
             for (const Answer& a : answers) {
-                if (g.shows(33, 20, a.prompt)) asked = &a;
+                if (shown != nullptr && shown->id == a.prompt) asked = &a;
             }
             return next_bet || asked != nullptr;
         }, kStep);
@@ -97,8 +97,8 @@ Hand play_out(Game& g) {
         int total = 0;
         const bool draw = asked->key[0] == 's' && std::sscanf(g.at(55, 3, 8).c_str(), "* %d *", &total) == 1 &&
                           total <= 11;
-        g.s->type(draw ? "h" : asked->key);
-        if (!g.wait_gone(33, 20, asked->prompt)) return hand;
+        g.type(draw ? "h" : asked->key);
+        if (!g.wait_gone(shown->col, shown->row, shown->text)) return hand;
     }
     hand.outcome = g.line(33, 19);
     const std::string line = g.line(33, 22);
@@ -106,7 +106,7 @@ Hand play_out(Game& g) {
     return hand;
 }
 
-Hand play_hand(Game& g, int bet) {
+Hand play_hand(Session& g, int bet) {
     if (!g.answer(33, 20, kBet, std::to_string(bet) + "\r")) return {};
     return play_out(g);
 }
@@ -120,7 +120,7 @@ double bets_won(const std::string& outcome) {
 }
 
 // The final tally for a bankroll of at least the minimum bet.
-void expect_tally(Game& g, double bankroll) {
+void expect_tally(Session& g, double bankroll) {
     ASSERT_TRUE(g.wait_at(34, 21, kBye)) << g.dump();
     std::vector<std::string> rows;
     auto at = [](int col, int row, const std::string& text) {
@@ -137,12 +137,12 @@ void expect_tally(Game& g, double bankroll) {
     EXPECT_EQ(g.drawn_rows(), rows) << g.dump();
 }
 
-void expect_clean_end(Game& g) {
-    const auto exit = g.s->wait_exit(kStep);
+void expect_clean_end(Session& g) {
+    const auto exit = g.wait_exit(kStep);
     ASSERT_TRUE(exit) << g.dump();
     EXPECT_EQ(exit->status(), 0);
-    expect_modes_restored(g.s->modes());
-    EXPECT_TRUE(g.s->contains(kBye)) << "the last screen stays\n" << g.dump();
+    expect_modes_restored(g.modes());
+    EXPECT_TRUE(g.contains(kBye)) << "the last screen stays\n" << g.dump();
 }
 
 // ---- the whole game ---------------------------------------------------------
@@ -151,31 +151,31 @@ TEST(CardeloTable, PagesSeatAFewHandsAndLeaveWith999) {
     Options size;  // the usual terminal: everything up to row 24 shows
     size.cols = 80;
     size.rows = 24;
-    Game g(kCardelo, size);
-    ASSERT_TRUE(g.s->wait_until([&] {
-        return g.shows(23, 23, kInstructions) && g.s->cursor_col() == 23 + 35 && g.s->cursor_row() == 23;
+    Session g({kCardelo}, size);
+    ASSERT_TRUE(g.wait_until([&] {
+        return g.shows(23, 23, kInstructions) && g.cursor_col() == 23 + 35 && g.cursor_row() == 23;
     }, kStep)) << g.dump();
     EXPECT_TRUE(g.shows(28, 9, "CARDELO")) << g.dump();
-    EXPECT_EQ(g.s->bells(), 1) << "the game greets with the bell";
+    EXPECT_EQ(g.bells(), 1) << "the game greets with the bell";
 
-    g.s->type("k");  // refused
+    g.type("k");  // refused
     ASSERT_TRUE(g.answer(23, 23, kInstructions, "Y")) << g.dump();
     ASSERT_TRUE(g.wait_at(1, 24, kPage1)) << g.dump();
     EXPECT_TRUE(g.shows(13, 3, "** INSTRUCTIONS FOR CARDELO **")) << g.dump();
     EXPECT_TRUE(g.shows(1, 7, "     ")) << "a paragraph opens with five blanks";
     EXPECT_NE(g.at(6, 7, 1), " ") << g.dump();
 
-    g.s->type("b");  // no page before the first
+    g.type("b");  // no page before the first
     ASSERT_TRUE(g.answer(1, 24, kPage1, "c")) << g.dump();
     ASSERT_TRUE(g.wait_at(1, 24, kPage2)) << g.dump();
-    EXPECT_FALSE(g.s->contains("INSTRUCTIONS FOR CARDELO")) << g.dump();
+    EXPECT_FALSE(g.contains("INSTRUCTIONS FOR CARDELO")) << g.dump();
     EXPECT_TRUE(g.shows(1, 2, "     "));
     EXPECT_NE(g.at(6, 2, 1), " ") << g.dump();
     ASSERT_TRUE(g.answer(1, 24, kPage2, "C")) << g.dump();
     ASSERT_TRUE(g.wait_at(1, 24, kPage3)) << g.dump();
     EXPECT_TRUE(g.shows(1, 2, "     "));
 
-    g.s->type("c");  // no page after the last
+    g.type("c");  // no page after the last
     ASSERT_TRUE(g.answer(1, 24, kPage3, "b")) << g.dump();
     ASSERT_TRUE(g.answer(1, 24, kPage2, "b")) << g.dump();
     ASSERT_TRUE(g.wait_at(1, 24, kPage1)) << g.dump();
@@ -196,8 +196,8 @@ TEST(CardeloTable, PagesSeatAFewHandsAndLeaveWith999) {
     // row, typed over. Had an amount been taken, the bankroll would show it.
     ASSERT_TRUE(g.answer(33, 20, kBet, "3\r")) << g.dump();
     ASSERT_TRUE(g.wait_at(18, 20, kLimits)) << g.dump();
-    g.s->type("250\r");
-    g.s->type("10\r");
+    g.type("250\r");
+    g.type("10\r");
     ASSERT_TRUE(g.wait_at(24, 3, "Player:  ")) << g.dump();
 
     double bankroll = kStake;
@@ -225,28 +225,28 @@ TEST(CardeloScreen, TooSmallShowsTheNoticeAndTheGameGoesOnWhenItGrows) {
     Options size;
     size.cols = 60;
     size.rows = 20;
-    Game g(kCardelo, size);
-    ASSERT_TRUE(g.s->wait_for_text_at(1, 1, "this game needs 80x24, the terminal is 60x20", kStep)) << g.dump();
-    EXPECT_FALSE(g.s->contains("CARDELO")) << g.dump();
+    Session g({kCardelo}, size);
+    ASSERT_TRUE(g.wait_for_text_at(1, 1, "this game needs 80x24, the terminal is 60x20", kStep)) << g.dump();
+    EXPECT_FALSE(g.contains("CARDELO")) << g.dump();
 
     // The game goes on behind the notice: the answer is taken.
-    g.s->type("n");
+    g.type("n");
     // A resize repaints the whole screen in pieces: wait for all of it.
     g.resize(100, 40);
-    ASSERT_TRUE(g.s->wait_until([&] {
-        return g.shows(23, 23, kSound) && g.shows(28, 9, "CARDELO") && !g.s->contains("this game needs");
+    ASSERT_TRUE(g.wait_until([&] {
+        return g.shows(23, 23, kSound) && g.shows(28, 9, "CARDELO") && !g.contains("this game needs");
     }, kStep)) << g.dump();
-    EXPECT_EQ(g.s->text(38, 16, 7), "CARDELO") << "centred in 100x40";
+    EXPECT_EQ(g.text(38, 16, 7), "CARDELO") << "centred in 100x40";
     ASSERT_TRUE(g.answer(23, 23, kSound, "n")) << g.dump();
     ASSERT_TRUE(g.wait_at(33, 20, kBet)) << g.dump();
 
     // One row short while at the bet prompt, then back to the original size.
     g.resize(80, 23);
-    ASSERT_TRUE(g.s->wait_until([&] {
-        return g.s->text(1, 1, 44) == "this game needs 80x24, the terminal is 80x23" && !g.s->contains(kSeat);
+    ASSERT_TRUE(g.wait_until([&] {
+        return g.text(1, 1, 44) == "this game needs 80x24, the terminal is 80x23" && !g.contains(kSeat);
     }, kStep)) << g.dump();
     g.resize(80, 25);
-    ASSERT_TRUE(g.s->wait_until([&] {
+    ASSERT_TRUE(g.wait_until([&] {
         return g.shows(15, 11, kSeat) && g.shows(33, 20, kBet) && g.shows(33, 22, bankroll_line(kStake));
     }, kStep)) << "the seat and the bet prompt as they were\n" << g.dump();
 
@@ -261,7 +261,7 @@ TEST(CardeloScreen, TooSmallShowsTheNoticeAndTheGameGoesOnWhenItGrows) {
 TEST(CardeloSound, PlaysSilentlyWithoutADeviceAndSaysSoOnceTheScreenIsGone) {
     Options options;
     options.stderr_path = stderr_file();
-    Game g(kCardelo, options);
+    Session g({kCardelo}, options);
     to_the_seat(g, "y");
     if (HasFatalFailure()) return;
     const Hand hand = play_hand(g, 5);

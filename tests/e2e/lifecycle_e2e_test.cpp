@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "probe_session.h"
+#include "pty_session.h"
 
 namespace e2e {
 namespace {
-
-using namespace probe;
 
 // ---- signals ----------------------------------------------------------
 
@@ -30,10 +28,9 @@ class Signals : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(Signals, EndTheGameWithTheTerminalRestored) {
     const SignalCase& c = GetParam();
-    auto s = start({c.mode, "30"});
+    auto s = probe({c.mode, "30"});
     ASSERT_TRUE(s->wait_for_text(std::string_view(c.mode) == "prompt" ? "number? " : "waiting"));
-    const termios playing = s->modes();
-    EXPECT_EQ(playing.c_lflag & (ECHO | ICANON), 0u) << "the game runs without echo, key by key";
+    expect_modes_for_play(s->modes());
     if (c.typed != nullptr) {
         s->type(c.typed);
     } else {
@@ -43,9 +40,7 @@ TEST_P(Signals, EndTheGameWithTheTerminalRestored) {
     ASSERT_TRUE(exit) << "still running";
     EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
     EXPECT_EQ(exit->status(), 128 + c.signo);
-    const termios after = s->modes();
-    EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
-    EXPECT_NE(after.c_iflag & ICRNL, 0u);
+    expect_modes_restored(s->modes());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Signals, EndAGameWithSoundOnAndOnlyTheGamesOwnLinesReachStderr) {
     Options options;
     options.stderr_path = stderr_file();
-    auto s = start({"sound"}, options);
+    auto s = probe({"sound"}, options);
     ASSERT_TRUE(s->wait_for_text("sounding")) << s->dump();
     s->send_signal(SIGTERM);
     const auto exit = s->wait_exit();
@@ -94,7 +89,7 @@ TEST_P(LostTerminal, EndsTheGamePromptlyWithAFailureStatus) {
     const LostCase& c = GetParam();
     Options options;
     options.stderr_path = stderr_file();
-    auto s = start(c.args, options);
+    auto s = probe(c.args, options);
     ASSERT_TRUE(s->wait_until([&] { return s->contains("number? ") || s->contains("waiting"); }));
     s->close_terminal();
     const auto exit = s->wait_exit(1000ms);
@@ -129,7 +124,7 @@ TEST_P(NoTerminal, RefusesWithOneLineAndStatus2) {
     const NoTtyCase& c = GetParam();
     Options options = without_tty(c.stdin_null, c.stdout_null);
     if (c.term != nullptr) options.env.push_back(std::string("TERM=") + c.term);
-    auto s = start({"layout"}, options);
+    auto s = probe({"layout"}, options);
     const auto exit = s->wait_exit();
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status(), 2);
@@ -159,7 +154,7 @@ class CommandLine : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(CommandLine, AnswerBeforeTheTerminalIsTouched) {
     // stdin is no terminal: the answer must come before that check.
-    auto s = start(GetParam().args, without_tty(true, false));
+    auto s = probe(GetParam().args, without_tty(true, false));
     const auto exit = s->wait_exit();
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status(), 0);

@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "probe_session.h"
+#include "pty_session.h"
 
 namespace e2e {
 namespace {
-
-using namespace probe;
 
 // ---- layout -----------------------------------------------------------
 
@@ -30,7 +28,7 @@ class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, TextSitsAtItsPositionsWithTheCursorShown) {
     const LayoutCase& c = GetParam();
-    auto s = start({"layout"}, sized(c.cols, c.rows));
+    auto s = probe({"layout"}, sized(c.cols, c.rows));
     const int x = c.left, y = c.top;
     // The screen is complete once the cursor is put at the prompt.
     s->wait_until([&] {
@@ -68,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Layout,
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Screen, StaysFreeOfWhatLibrariesPrintOnStderr) {
-    auto s = start({"noisy"});  // stderr is the terminal too
+    auto s = probe({"noisy"});  // stderr is the terminal too
     ASSERT_TRUE(s->wait_for_text("ready>"));
     EXPECT_TRUE(s->contains("first"));
     EXPECT_FALSE(s->contains("NOISE")) << s->dump();
@@ -89,7 +87,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 class Keys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(Keys, ArriveAsTheGameExpects) {
-    auto s = start({"keys"});
+    auto s = probe({"keys"});
     ASSERT_TRUE(s->wait_for_text("keys:"));
     s->type(GetParam().typed);
     const std::string want = "count 1 last " + std::to_string(GetParam().code);
@@ -117,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Keys, TypedDuringAWaitAreKeptInOrder) {
-    auto s = start({"wait", "1"});
+    auto s = probe({"wait", "1"});
     ASSERT_TRUE(s->wait_for_text("waiting"));
     s->type("ab");
     EXPECT_TRUE(s->wait_until([&] { return s->text(1, 3, 15) == "count 2 last 98" && s->text(1, 4, 6) == "97 98 "; }))
@@ -125,7 +123,7 @@ TEST(Keys, TypedDuringAWaitAreKeptInOrder) {
 }
 
 TEST(LineInput, EchoesEditsAndReadsTheNumber) {
-    auto s = start({"prompt"});
+    auto s = probe({"prompt"});
     ASSERT_TRUE(s->wait_for_text("number? "));
     s->type("5");
     ASSERT_TRUE(s->wait_for_text("number? 5"));
@@ -151,7 +149,7 @@ class SmallTerminal : public testing::TestWithParam<SmallCase> {};
 
 TEST_P(SmallTerminal, ShowsANoticeUntilItIsLargeEnough) {
     const SmallCase& c = GetParam();
-    auto s = start(c.args, sized(c.cols, c.rows));
+    auto s = probe(c.args, sized(c.cols, c.rows));
     const std::string notice =
         "this game needs 80x24, the terminal is " + std::to_string(c.cols) + "x" + std::to_string(c.rows);
     ASSERT_TRUE(s->wait_for_text(notice)) << s->dump();

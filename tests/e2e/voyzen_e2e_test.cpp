@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game_session.h"
+#include "pty_session.h"
+#include "support/game_screens.h"
+#include "ways_out.h"
 
 namespace e2e::games {
 namespace {
@@ -30,31 +32,12 @@ constexpr int kTrip = 350;
 constexpr int kFuel = 400;
 constexpr int kFuelPerSpin = 10;
 
-std::string miles_to_mars(int dist) {
-    char line[80];
-    if (dist % 10 > 0) {
-        std::snprintf(line, sizeof line, "Miles to Mars:  %d million %d hundred thousand", dist / 10, dist % 10);
-    } else {
-        std::snprintf(line, sizeof line, "Miles to Mars:  %d million", dist / 10);
-    }
-    return line;
-}
-
-std::string miles_to_go(int dist) {
-    char line[80];
-    if (dist % 10 > 0) {
-        std::snprintf(line, sizeof line, "You had %d million %d hundred thousand miles to go.", dist / 10,
-                      dist % 10);
-    } else {
-        std::snprintf(line, sizeof line, "You had %d million miles to go.", dist / 10);
-    }
-    return line;
-}
-
-std::string fuel_line(int fuel) { return "You have " + std::to_string(fuel) + " units of fuel"; }
+using screens::fuel_line;
+using screens::miles_to_go;
+using screens::miles_to_mars;
 
 // From the title to the launching pad, without instructions or sound.
-void to_the_pad(Game& g) {
+void to_the_pad(Session& g) {
     ASSERT_TRUE(g.answer(23, 21, kInstructions, "n")) << g.dump();
     ASSERT_TRUE(g.answer(23, 21, kSound, "n")) << g.dump();
     ASSERT_TRUE(g.wait_at(15, 12, kPad)) << g.dump();
@@ -64,9 +47,9 @@ void to_the_pad(Game& g) {
 enum class Launch { flying, crashed, stuck };
 
 // Blasts off: one launch in twenty crashes, which every test must accept.
-Launch blast_off(Game& g) {
-    g.s->type("b");
-    const bool shown = g.s->wait_until([&] {
+Launch blast_off(Session& g) {
+    g.type("b");
+    const bool shown = g.wait_until([&] {
         return g.shows(31, 12, "SUCCESSFUL BLASTOFF!") || g.shows(1, 5, "Oh no!  You crashed on blastoff.");
     }, kStep);
     if (!shown) return Launch::stuck;
@@ -74,13 +57,13 @@ Launch blast_off(Game& g) {
 }
 
 // The crash screen, the wait and a clean end.
-void expect_pad_crash(Game& g) {
+void expect_pad_crash(Session& g) {
     EXPECT_TRUE(g.wait_at(1, 19, kOver)) << g.dump();
-    EXPECT_FALSE(g.s->contains("spins of the cosmic wheel")) << "no trip, so no spins line\n" << g.dump();
-    const auto exit = g.s->wait_exit(kStep);
+    EXPECT_FALSE(g.contains("spins of the cosmic wheel")) << "no trip, so no spins line\n" << g.dump();
+    const auto exit = g.wait_exit(kStep);
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status(), 0);
-    expect_modes_restored(g.s->modes());
+    expect_modes_restored(g.modes());
 }
 
 struct Spin {
@@ -91,43 +74,42 @@ struct Spin {
 // One spin from the spin prompt until the wheel can be spun again (or the
 // trip is over), answering every question as a cautious pilot would:
 // evade, pass the station by, fire when in combat, land when at Mars.
-Spin spin(Game& g) {
+Spin spin(Session& g) {
     Spin result;
-    g.s->type("\r");
+    g.type("\r");
     if (!g.wait_at(17, 22, "You spun a ")) return result;
     if (std::sscanf(g.at(28, 22, 3).c_str(), "%d", &result.spun) != 1) return result;
+    using screens::Prompt;
     struct Answer {
-        int col, row;
-        const char* prompt;
+        Prompt prompt;
         const char* keys;
     };
     static const Answer answers[] = {
-        {17, 21, "Press E - F - R or N  ", "e"},
-        {26, 21, "Press F when ready to fire  ", "f"},
-        {17, 21, "Do you want to attempt a landing?  Y or N  ", "n"},
-        {17, 21, "Press L when ready to land  ", "l"},
-        {17, 21, "Enter 1 to 10 to get back  ", nullptr},
+        {Prompt::action, "e"}, {Prompt::fire, "f"},     {Prompt::station, "n"},
+        {Prompt::land, "l"},   {Prompt::guess, nullptr},
     };
     int guess = 0;
     for (;;) {
+        const screens::PromptAt* shown = nullptr;
         const Answer* asked = nullptr;
         bool again = false;
-        g.s->wait_until([&] {
-            again = g.shows(17, 21, kSpin);
+        g.wait_until([&] {
+            shown = screens::prompt_shown(screens::Game::trip, g);
+            again = shown != nullptr && shown->id == Prompt::spin;
             for (const Answer& a : answers) {
-                if (g.shows(a.col, a.row, a.prompt)) asked = &a;
+                if (shown != nullptr && shown->id == a.prompt) asked = &a;
             }
-            return again || asked != nullptr || !g.s->running();
+            return again || asked != nullptr || !g.running();
         }, kStep);
         if (again) return result;
         if (asked == nullptr) {
-            result.ended = !g.s->running();
+            result.ended = !g.running();
             return result;
         }
         // A guess in the time warp is typed with ENTER; try each number once.
         const std::string keys = asked->keys ? asked->keys : std::to_string(guess++ % 10 + 1) + "\r";
-        g.s->type(keys);
-        if (!g.wait_gone(asked->col, asked->row, asked->prompt)) return result;
+        g.type(keys);
+        if (!g.wait_gone(shown->col, shown->row, shown->text)) return result;
     }
 }
 
@@ -137,44 +119,44 @@ TEST(VoyzenTitle, PagesForwardAndBackWithRefusedKeysInACentredTerminal) {
     Options size;
     size.cols = 100;
     size.rows = 40;
-    Game g(kVoyzen, size);
+    Session g({kVoyzen}, size);
     // The screen is complete once the cursor waits after the question.
-    ASSERT_TRUE(g.s->wait_until([&] {
-        return g.shows(23, 21, kInstructions) && g.s->cursor_col() == 10 + 23 + 35 && g.s->cursor_row() == 7 + 21;
+    ASSERT_TRUE(g.wait_until([&] {
+        return g.shows(23, 21, kInstructions) && g.cursor_col() == 10 + 23 + 35 && g.cursor_row() == 7 + 21;
     }, kStep)) << g.dump();
     EXPECT_TRUE(g.shows(33, 9, "VOYZEN")) << g.dump();
-    EXPECT_EQ(g.s->text(1, 8, 100), std::string(100, ' ')) << "the screen is centred: nothing above it";
-    EXPECT_EQ(g.s->text(43, 16, 6), "VOYZEN") << "column 33, row 9 lands at 43,16 in 100x40";
-    EXPECT_EQ(g.s->bells(), 1) << "the game greets with the bell";
+    EXPECT_EQ(g.text(1, 8, 100), std::string(100, ' ')) << "the screen is centred: nothing above it";
+    EXPECT_EQ(g.text(43, 16, 6), "VOYZEN") << "column 33, row 9 lands at 43,16 in 100x40";
+    EXPECT_EQ(g.bells(), 1) << "the game greets with the bell";
 
     // A refused key leaves the question; "y" opens the first page.
-    g.s->type("x");
+    g.type("x");
     ASSERT_TRUE(g.answer(23, 21, kInstructions, "y")) << g.dump();
     ASSERT_TRUE(g.wait_at(1, 24, kPage1)) << g.dump();
     EXPECT_TRUE(g.shows(17, 3, "** INSTRUCTIONS FOR VOYZEN **"));
     EXPECT_TRUE(g.shows(1, 7, "     ")) << "a paragraph opens with five blanks";
     EXPECT_NE(g.at(6, 7, 1), " ") << g.dump();
-    EXPECT_NE(g.row(19), std::string(80, ' ')) << "the first page runs to row 19";
-    for (int r = 20; r <= 23; ++r) EXPECT_EQ(g.row(r), std::string(80, ' ')) << r;
+    EXPECT_NE(g.at(1, 19, 80), std::string(80, ' ')) << "the first page runs to row 19";
+    for (int r = 20; r <= 23; ++r) EXPECT_EQ(g.at(1, r, 80), std::string(80, ' ')) << r;
 
     // "b" backs up nowhere from the first page; "c" goes on.
-    g.s->type("b");
+    g.type("b");
     ASSERT_TRUE(g.answer(1, 24, kPage1, "c")) << g.dump();
     ASSERT_TRUE(g.wait_at(1, 24, kPage2)) << g.dump();
-    EXPECT_FALSE(g.s->contains("INSTRUCTIONS FOR VOYZEN")) << g.dump();
-    EXPECT_EQ(g.row(2), std::string(80, ' '));
+    EXPECT_FALSE(g.contains("INSTRUCTIONS FOR VOYZEN")) << g.dump();
+    EXPECT_EQ(g.at(1, 2, 80), std::string(80, ' '));
     EXPECT_TRUE(g.shows(1, 3, "     "));
     EXPECT_NE(g.at(6, 3, 1), " ") << g.dump();
-    EXPECT_NE(g.row(22), std::string(80, ' ')) << "the second page runs to row 22";
+    EXPECT_NE(g.at(1, 22, 80), std::string(80, ' ')) << "the second page runs to row 22";
 
     ASSERT_TRUE(g.answer(1, 24, kPage2, "C")) << g.dump();
     ASSERT_TRUE(g.wait_at(1, 24, kPage3)) << g.dump();
     EXPECT_TRUE(g.shows(1, 2, "     "));
     EXPECT_NE(g.at(6, 2, 1), " ") << g.dump();
-    for (int r = 15; r <= 23; ++r) EXPECT_EQ(g.row(r), std::string(80, ' ')) << r;
+    for (int r = 15; r <= 23; ++r) EXPECT_EQ(g.at(1, r, 80), std::string(80, ' ')) << r;
 
     // "c" goes nowhere from the last page; back up twice to the first.
-    g.s->type("c");
+    g.type("c");
     ASSERT_TRUE(g.answer(1, 24, kPage3, "b")) << g.dump();
     ASSERT_TRUE(g.answer(1, 24, kPage2, "B")) << g.dump();
     ASSERT_TRUE(g.wait_at(1, 24, kPage1)) << g.dump();
@@ -187,12 +169,12 @@ TEST(VoyzenTitle, PagesForwardAndBackWithRefusedKeysInACentredTerminal) {
                                             "21: " + std::string(22, ' ') + "Do you want sound effects?  Y or N"};
     EXPECT_EQ(g.drawn_rows(), title) << g.dump();
 
-    g.s->type("q");
+    g.type("q");
     ASSERT_TRUE(g.answer(23, 21, kSound, "N")) << g.dump();
     ASSERT_TRUE(g.wait_at(28, 21, kBlastOff)) << g.dump();
     EXPECT_TRUE(g.shows(15, 12, kPad)) << g.dump();
-    g.s->send_signal(SIGTERM);
-    const auto exit = g.s->wait_exit();
+    g.send_signal(SIGTERM);
+    const auto exit = g.wait_exit();
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status(), 128 + SIGTERM);
 }
@@ -200,10 +182,10 @@ TEST(VoyzenTitle, PagesForwardAndBackWithRefusedKeysInACentredTerminal) {
 // ---- the trip -------------------------------------------------------------
 
 TEST(VoyzenTrip, LaunchSpinTwiceThenQuitWithEscape) {
-    Game g(kVoyzen);
+    Session g({kVoyzen});
     to_the_pad(g);
     if (HasFatalFailure()) return;
-    g.s->type("x");  // refused: the pad waits for B
+    g.type("x");  // refused: the pad waits for B
     const Launch launch = blast_off(g);
     ASSERT_NE(launch, Launch::stuck) << g.dump();
     if (launch == Launch::crashed) return expect_pad_crash(g);
@@ -222,8 +204,8 @@ TEST(VoyzenTrip, LaunchSpinTwiceThenQuitWithEscape) {
         dist -= 2 * s.spun;
         if (s.ended) {
             // Only the moon, close after a first spin of 1, ends a trip this early.
-            EXPECT_TRUE(g.s->contains("THIS MISSION IS OVER!")) << g.dump();
-            const auto exit = g.s->wait_exit(kStep);
+            EXPECT_TRUE(g.contains("THIS MISSION IS OVER!")) << g.dump();
+            const auto exit = g.wait_exit(kStep);
             ASSERT_TRUE(exit);
             EXPECT_EQ(exit->status(), 0);
             return;
@@ -235,24 +217,24 @@ TEST(VoyzenTrip, LaunchSpinTwiceThenQuitWithEscape) {
     }
 
     // ESC asks first; "n" goes back to the wheel; a refused key asks again.
-    g.s->type("\x1b");
+    g.type("\x1b");
     ASSERT_TRUE(g.wait_at(17, 21, kQuit)) << g.dump();
-    g.s->type("x");
+    g.type("x");
     ASSERT_TRUE(g.answer(17, 21, kQuit, "n")) << g.dump();
     ASSERT_TRUE(g.wait_at(17, 21, kSpin)) << g.dump();
-    g.s->type("\x1b");
+    g.type("\x1b");
     ASSERT_TRUE(g.answer(17, 21, kQuit, "Y")) << g.dump();
 
-    ASSERT_TRUE(g.s->wait_until([&] { return g.line(15, 20) == miles_to_go(dist); }, kStep)) << g.dump();
+    ASSERT_TRUE(g.wait_until([&] { return g.line(15, 20) == miles_to_go(dist); }, kStep)) << g.dump();
     EXPECT_TRUE(g.shows(27, 12, "BYE FOR NOW SPACE CAPTAIN!")) << g.dump();
     EXPECT_TRUE(g.shows(15, 19, "You made " + std::to_string(spins) + " spins of the cosmic wheel."))
         << g.dump();
-    EXPECT_FALSE(g.s->contains("MISSION IS OVER")) << "a quit has its farewell only\n" << g.dump();
-    const auto exit = g.s->wait_exit(kStep);
+    EXPECT_FALSE(g.contains("MISSION IS OVER")) << "a quit has its farewell only\n" << g.dump();
+    const auto exit = g.wait_exit(kStep);
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status(), 0);
-    expect_modes_restored(g.s->modes());
-    EXPECT_TRUE(g.s->contains("BYE FOR NOW SPACE CAPTAIN!")) << "the last screen stays\n" << g.dump();
+    expect_modes_restored(g.modes());
+    EXPECT_TRUE(g.contains("BYE FOR NOW SPACE CAPTAIN!")) << "the last screen stays\n" << g.dump();
 }
 
 // ---- ways out ---------------------------------------------------------------
