@@ -101,4 +101,9 @@ void Console::sound(std::int16_t hz) { speaker_.sound(hz, timeline_); }
 void Console::nosound() { speaker_.nosound(timeline_); }
 void Console::enable_sound() { speaker_.open(); }
 
+void Console::fix_seed(std::uint16_t seed) {
+    fixed_seed_ = seed;
+    random_.seed_with(seed);
+}
+
 }  // namespace console

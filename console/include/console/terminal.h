@@ -4,14 +4,9 @@
 #include <functional>
 
 #include "console/console.h"
+#include "console/options.h"
 
 namespace console {
-
-struct GameInfo {
-    const char* name;     // "voyzen"
-    const char* version;  // "1.0.0"
-    const char* summary;  // one line for --help
-};
 
 // Runs `game` on a full-screen terminal console and returns the exit status:
 // 0 when the game ends, 1 when the input closes, 2 without a terminal,
