@@ -76,9 +76,9 @@ std::string help_text(const GameInfo& info) {
            "\n"
            "Runs full-screen in a terminal of at least 80x24.\n"
            "\n"
-           "  --seed=N    deal the game of seed N, a whole number from 0 to 65535,\n"
-           "              instead of one chosen by the clock; the same seed and the\n"
-           "              same keys give the same game\n"
+           "  --seed=N    play the game of seed N, a whole number from 0 to 65535,\n"
+           "              instead of one the clock chooses: the same seed and the\n"
+           "              same keys give the same game (also --seed N)\n"
            "  --help      show this help and exit\n"
            "  --version   show the version and exit\n";
 }

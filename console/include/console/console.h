@@ -95,6 +95,7 @@ public:
     Micros timeline() const { return timeline_; }
 
 private:
+    // The typed line; empty when it is too long to hold a number.
     std::string read_line();
     void after_output();
     void wait_for(Micros d);
