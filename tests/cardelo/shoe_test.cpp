@@ -187,7 +187,7 @@ TEST_P(ReshuffleInPlay, ComesBeforeTheFirstCardOrNotAtAll) {
         rig.g.shoe();
     }
     ASSERT_EQ(rig.g.t.crdctr, c.dealt_before);
-    rig.g.t.bet = 10;
+    rig.g.t.bet = 1000;
     rig.numbers({196, 197, 201, 205});  // ten and jack against a queen, then a king
     rig.type("s999\r");
     const auto t0 = rig.now();
