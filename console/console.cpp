@@ -82,6 +82,10 @@ void Console::scanf(float& target) {
     if (auto v = parse_float(read_line())) target = *v;
 }
 
+void Console::scanf(Cents target) {
+    if (auto v = parse_cents(read_line())) target.amount = *v;
+}
+
 void Console::wait_for(Micros d) {
     if (d <= 0) return;
     timeline_ += d;

@@ -55,10 +55,4 @@ inline std::vector<Snd> effects_in_order(const Rig& rig) {
 // Blank where "Your last card is" would stand, from column 15.
 inline const std::string kNoNote(17, ' ');
 
-inline std::string bankroll_text(double amount) {
-    char line[40];
-    std::snprintf(line, sizeof line, "Bankroll is $%.2f", amount);
-    return line;
-}
-
 }  // namespace cardelo::testing

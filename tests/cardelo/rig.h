@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
@@ -136,6 +137,13 @@ struct Rig {
         return n;
     }
 };
+
+// The bankroll line for an amount in cents, as "%.2f" shows the dollars.
+inline std::string bankroll_text(Cents amount) {
+    char line[48];
+    std::snprintf(line, sizeof line, "Bankroll is $%.2f", static_cast<double>(amount) / 100);
+    return line;
+}
 
 // A position on the screen and the text expected there.
 struct Spot {

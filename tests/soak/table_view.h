@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -132,9 +133,10 @@ inline TableView read_table(const console::Screen& s) {
     return v;
 }
 
-inline std::string money(double amount) {
+// An amount in cents as the screen shows dollars.
+inline std::string money(std::int64_t cents) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2f", amount);
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(cents) / 100);
     return buf;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cents.h"
 #include "console/clock.h"
 #include "console/random.h"
 #include "console/screen.h"
@@ -69,6 +70,7 @@ public:
     // without a number leaves the target unchanged.
     void scanf(std::int16_t& target);
     void scanf(float& target);
+    void scanf(Cents target);
 
     // Timer. A tone that is on keeps sounding through every wait.
     void delay(int ms);
