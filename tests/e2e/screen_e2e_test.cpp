@@ -140,8 +140,10 @@ TEST_P(Escape, AloneThenAKeyAreTwoKeysAndASequenceSentAtOnceIsDropped) {
     s->type("y");
     ASSERT_TRUE(s->wait_for_text_at(1, 2, "count 2 last 121")) << s->dump();
     s->type("\x1b[A\x1b" "az");
-    ASSERT_TRUE(s->wait_for_text_at(1, 2, "count 3 last 122")) << s->dump();
-    EXPECT_EQ(s->text(1, 3, 11), "27 121 122 ") << s->dump();
+    // Row 3 is drawn after row 2: wait for both.
+    EXPECT_TRUE(s->wait_until([&] {
+        return s->text(1, 2, 16) == "count 3 last 122" && s->text(1, 3, 11) == "27 121 122 ";
+    })) << s->dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Escape,
