@@ -21,7 +21,7 @@ int keypad_key(unsigned char final) {
     static constexpr char kChars[] = "0123456789.+-*/";
     if (final == 'M') return kEnter;
     for (int i = 0; kFinals[i] != '\0'; ++i) {
-        if (kFinals[i] == final) return kChars[i];
+        if (static_cast<unsigned char>(kFinals[i]) == final) return kChars[i];
     }
     return kNoKey;
 }
