@@ -282,6 +282,60 @@ TEST(CardeloSound, PlaysSilentlyWithoutADeviceAndSaysSoOnceTheScreenIsGone) {
     EXPECT_NE(got[0].find("so the game is silent"), std::string::npos) << got[0];
 }
 
+// ---- keys without a character between the digits of a bet --------------------
+
+struct BetKeys {
+    const char* what;
+    const char* typed;  // the bet as the terminal sends it, ENTER not included
+    const char* echo;   // what the bet line shows, so what the game took
+};
+void PrintTo(const BetKeys& c, std::ostream* os) { *os << c.what << " \"" << printable(c.typed) << "\""; }
+
+class CardeloBetKeys : public testing::TestWithParam<BetKeys> {};
+
+TEST_P(CardeloBetKeys, LeaveTheBetAsTyped) {
+    const BetKeys& c = GetParam();
+    Game g(kCardelo);
+    to_the_seat(g, "n");
+    if (HasFatalFailure()) return;
+    g.s->type(c.typed);
+    // The echo ends with the bet's last digit once everything typed is read.
+    const char last = c.echo[std::string_view(c.echo).size() - 1];
+    ASSERT_TRUE(g.s->wait_until([&] {
+        const std::string line = g.line(33, 20);
+        return !line.empty() && line.back() == last;
+    }, kStep)) << g.dump();
+    EXPECT_EQ(g.line(33, 20), std::string(kBet) + c.echo) << g.dump();
+    // ENTER takes it: the first cards are dealt for it.
+    g.s->type("\r");
+    ASSERT_TRUE(g.wait_at(24, 3, "Player:  ")) << g.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CardeloBetKeys,
+    testing::Values(BetKeys{"F5", "1\x1b[15~5", "15"}, BetKeys{"F13", "1\x1b[25~5", "15"},
+                    BetKeys{"F1", "1\x1bOP5", "15"}, BetKeys{"ArrowUp", "1\x1b[A5", "15"},
+                    BetKeys{"CtrlArrowRight", "1\x1b[1;5C5", "15"},
+                    BetKeys{"KeypadCentre", "1\x1b[E5", "15"},
+                    BetKeys{"KeypadCentreApplicationMode", "1\x1bOE5", "15"},
+                    BetKeys{"AltLetter", "1\x1b" "a5", "15"}, BetKeys{"AltDigit", "1\x1b" "55", "15"},
+                    BetKeys{"AltArrow", "1\x1b\x1b[A5", "15"},
+                    BetKeys{"CursorPositionReport", "1\x1b[99;99R5", "15"},
+                    BetKeys{"DeviceAttributesReport", "1\x1b[?64;1;2c5", "15"},
+                    BetKeys{"FocusOut", "1\x1b[O5", "15"},
+                    BetKeys{"MouseReport", "1\x1b[M 555", "15"},
+                    BetKeys{"MouseReportExtended", "1\x1b[<0;12;5M5", "15"},
+                    BetKeys{"ColourReportEndedByBel", "1\x1b]11;rgb:0000/0000/0000\a5", "15"},
+                    BetKeys{"ColourReportEndedByEscBackslash", "1\x1b]11;rgb:ffff/ffff/ffff\x1b\\5", "15"},
+                    BetKeys{"DcsReport", "1\x1bP1$r0m\x1b\\5", "15"},
+                    BetKeys{"ApcReport", "1\x1b_Gi=31;OK\x1b\\5", "15"},
+                    BetKeys{"PmString", "1\x1b^12\x1b\\5", "15"},
+                    BetKeys{"Pasted", "1\x1b[200~0\x1b[201~", "10"},
+                    BetKeys{"UnpairedPasteStart", "1\x1b[200~5", "15"},
+                    BetKeys{"UnpairedPasteEnd", "1\x1b[201~5", "15"},
+                    BetKeys{"KeypadDigitsApplicationMode", "\x1bOq\x1bOu", "15"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 // ---- ways out ---------------------------------------------------------------
 
 const std::vector<Step> kAtTheTitle = {{23, 23, kInstructions, nullptr}};

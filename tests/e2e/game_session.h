@@ -31,7 +31,7 @@ inline constexpr Timeout kStep = 20000ms;
 class Game {
 public:
     Game(const std::string& program, Options options = {}) : Game(std::vector<std::string>{program}, options) {}
-    // The program and its arguments.
+    // A command line that runs the game, a shell wrapped around it say.
     Game(const std::vector<std::string>& argv, Options options) {
         suppress_known_leaks(options);
         s = std::make_unique<PtySession>(argv, options);

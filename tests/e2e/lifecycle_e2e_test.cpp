@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LostTerminal,
     testing::Values(LostCase{"AtAPrompt", {"prompt"}, 129, ""},
                     LostCase{"AtAPromptHangupBlocked", {"prompt", "--block-hup"}, 1, kClosedLine},
-                    LostCase{"DuringAWaitHangupBlocked", {"wait", "30", "--block-hup"}, 1, kClosedLine}),
+                    LostCase{"DuringAWaitHangupBlocked", {"wait", "30", "--block-hup"}, 1, kClosedLine},
+                    LostCase{"DuringShortDelaysHangupBlocked", {"steps", "30", "--block-hup"}, 1, kClosedLine}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- no terminal ------------------------------------------------------

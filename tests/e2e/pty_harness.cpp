@@ -230,6 +230,13 @@ int PtySession::cursor_row() const {
     return pos.row + 1;
 }
 
+bool PtySession::wait_until_read(Timeout timeout) {
+    return wait_until([&] {
+        int unread = 0;
+        return slave_ >= 0 && ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
+    }, timeout);
+}
+
 void PtySession::resize(int cols, int rows) {
     cols_ = cols;
     rows_ = rows;

@@ -90,6 +90,10 @@ public:
     bool wait_for_text(std::string_view text, Timeout timeout = kDefaultTimeout);
     bool wait_for_text_at(int col, int r, std::string_view text, Timeout timeout = kDefaultTimeout);
 
+    // Until the program has read everything typed so far (bytes still on
+    // their way into the terminal's input are not seen: wait for them first).
+    bool wait_until_read(Timeout timeout = kDefaultTimeout);
+
     // Changes the window size (the program gets SIGWINCH).
     void resize(int cols, int rows);
     void send_signal(int signo);

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,43 @@ INSTANTIATE_TEST_SUITE_P(
                     WayOut{"LostTerminalAtThePad", kAtThePad, Way::lost_terminal, nullptr, 0, 128 + SIGHUP, ""},
                     WayOut{"ClosedInputAtThePad", kAtThePad, Way::closed_input, nullptr, 0, 1, kClosed}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---- a lost terminal during a sound ---------------------------------------------
+
+// The opening effect is five seconds of 1 ms tones. Closed just after the
+// effect begins, the game must end long before the effect would have: the
+// deadline is generous (the game means to end within half a second) and
+// still well short of the effect's end.
+constexpr Timeout kWellBeforeTheEffectEnds = 2500ms;
+
+TEST(VoyzenLostTerminal, DuringTheOpeningEffectUnderAShellThatIgnoresHangups) {
+    Options options;
+    options.stderr_path = stderr_file();
+    // The shell leads the session, so the hangup goes to it alone, and it
+    // ignores it: only the dead input can tell the game.
+    Game g(std::vector<std::string>{"/bin/sh", "-c", "trap '' HUP; \"$0\"; exit $?", kVoyzen}, options);
+    ASSERT_TRUE(g.answer(23, 21, kInstructions, "n")) << g.dump();
+    ASSERT_TRUE(g.wait_at(23, 21, kSound)) << g.dump();
+    g.s->type("y");
+    // The answer is taken once the game has read it; the screen shows
+    // nothing new until the effect is over.
+    g.s->wait_until([] { return false; }, 100ms);
+    ASSERT_TRUE(g.s->wait_until_read(kStep));
+    ASSERT_TRUE(g.shows(23, 21, kSound)) << "the effect is over already\n" << g.dump();
+    g.s->close_terminal();
+    const auto exit = g.s->wait_exit(kWellBeforeTheEffectEnds);
+    ASSERT_TRUE(exit) << "still running with the terminal gone";
+    EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
+    EXPECT_EQ(exit->status(), 1);
+    // The game's word on the closed input, and at most its note about a
+    // missing sound device.
+    const std::string err = take_file(options.stderr_path);
+    EXPECT_EQ(err.rfind(kClosed, 0), 0u) << err;
+    std::istringstream lines(err);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind("voyzen: ", 0), 0u) << line;
+    EXPECT_LE(count, 2) << err;
+}
 
 }  // namespace
 }  // namespace e2e::games
