@@ -30,7 +30,7 @@ using odds::blackjack::Spot;
 using odds::blackjack::Strategy;
 
 constexpr long kDefaultHands = 500'000;
-constexpr float kBet = 10.0f;
+constexpr cardelo::Cents kBet = 1000;  // $10
 constexpr std::uint16_t kSeed = 1;
 constexpr long kMaxKeys = 100'000;  // keys for one hand before the driver gives up
 
@@ -145,7 +145,7 @@ private:
         keys_ = 0;
         ++fig_.hands;
         if (t.crdctr < last_crdctr_) ++fig_.shoes;
-        fig_.ret.add((static_cast<double>(t.bkrl) - cardelo::kStake) / kBet);
+        fig_.ret.add(static_cast<double>(t.bkrl - cardelo::kStake) / static_cast<double>(kBet));
         const bool blackjack = t.bjsw == 1;
         fig_.player_blackjack.add(blackjack);
         fig_.pair.add(t.pts[0] == t.pts[1] && (t.pts[0] != 10 || t.crd[0][0] == t.crd[1][0]));
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
                 "Insurance is never taken. Figures are percentages with their standard error (\u00b1), each hand\n"
                 "counted once as if independent; a split pair is one hand. Each strategy is played on the game's own\n"
                 "shoe and, as a control, on a shoe whose draws are forced to follow a true shuffle.\n",
-                odds::count(hands).c_str(), static_cast<double>(kBet), static_cast<double>(cardelo::kStake));
+                odds::count(hands).c_str(), static_cast<double>(kBet) / 100, static_cast<double>(cardelo::kStake) / 100);
     for (const Entry& e : runs)
         if (e.figures) print_run(*e.strategy, e.fair, *e.figures);
 

@@ -23,8 +23,8 @@ void Game::putbet() {
     // refused like an amount below the limits instead of reusing the last
     // stake.
     auto read_bet = [this] {
-        t.bet = 0.0f;
-        con.scanf(t.bet);
+        t.bet = 0;
+        con.scanf(console::Cents{t.bet});
     };
     const auto outside_limits = [this] { return t.bet < kMinBet || (t.bet > kMaxBet && t.bet != kLeave); };
     const auto above_bankroll = [this] { return t.bet > t.bkrl && t.bet != kLeave; };
@@ -47,7 +47,7 @@ void Game::putbet() {
         if (above_bankroll()) {
             if (sound_on()) sound::errorsnd(con);
             con.gotoxy(33, 22);
-            con.printf("Bankroll is $%.2f", static_cast<double>(t.bkrl));
+            con.printf("Bankroll is $%s", dollars(t.bkrl).text);
             con.gotoxy(18, 20);
             con.clreol();
             con.printf("Bet cannot exceed your bankroll - Try again  ");
@@ -74,7 +74,7 @@ char Game::choice2() { return decision("Stand - Hit or Double  ", "hHsSdD"); }
 
 void Game::insure() {
     const char dec = ask(33, 20, "Do you want insurance?  Y or N", "yYnN");
-    if (dec == 'y' || dec == 'Y') t.insbet = static_cast<float>(static_cast<double>(t.bet) * 0.5);
+    if (dec == 'y' || dec == 'Y') t.insbet = half_of(t.bet);  // rounded down to a cent
     con.gotoxy(33, 20);
     con.clreol();
 }

@@ -9,37 +9,33 @@ namespace {
 struct Line {
     int col;
     int row;
-    const char* text;  // may hold one %.2f for the amount of the band
+    const char* text;  // may hold one %s for the amount of the band
 };
 
 // One band of the final bankroll, its sound and its lines.
 struct Band {
-    bool (*holds)(float bkrl);
+    bool (*holds)(Cents bkrl);
     void (*sound)(console::Console&);
-    double (*amount)(float bkrl);
+    Cents (*amount)(Cents bkrl);
     Line lines[3];
 };
 
 constexpr Band kBands[] = {
-    {[](float b) { return b > kStake; }, sound::winfinsnd,
-     [](float b) { return static_cast<double>(b) - kStake; },
-     {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $%.2f"}, {}}},
-    {[](float b) { return b >= kMinBet && b < kStake; }, sound::losfinsnd,
-     [](float b) { return kStake - static_cast<double>(b); },
-     {{29, 9, "Better luck next time!"}, {34, 15, "You lost $%.2f"}, {}}},
-    {[](float b) { return b > 0 && b < kMinBet; }, sound::brokesnd,
-     [](float b) { return static_cast<double>(b); },
-     {{24, 9, "Sorry buddy - you only have $%.2f"},
+    {[](Cents b) { return b > kStake; }, sound::winfinsnd, [](Cents b) { return b - kStake; },
+     {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $%s"}, {}}},
+    {[](Cents b) { return b >= kMinBet && b < kStake; }, sound::losfinsnd, [](Cents b) { return kStake - b; },
+     {{29, 9, "Better luck next time!"}, {34, 15, "You lost $%s"}, {}}},
+    {[](Cents b) { return b > 0 && b < kMinBet; }, sound::brokesnd, [](Cents b) { return b; },
+     {{24, 9, "Sorry buddy - you only have $%s"},
       {27, 12, "Not enough for the minimum bet!"},
       {25, 15, "You are just about tapped out, friend."}}},
-    {[](float b) { return b == 0; }, sound::brokesnd, [](float) { return 0.0; },
+    {[](Cents b) { return b == 0; }, sound::brokesnd, [](Cents) { return Cents{0}; },
      {{18, 9, "What a shame - you have lost your shirt!"}, {30, 15, "You are totally broke!"}, {}}},
-    {[](float b) { return b == kStake; }, nullptr, [](float) { return 0.0; },
+    {[](Cents b) { return b == kStake; }, nullptr, [](Cents) { return Cents{0}; },
      {{33, 12, "You broke even!"}, {}, {}}},
     // Insurance lost on top of a lost bet can leave the player owing money.
-    {[](float b) { return b < 0; }, sound::brokesnd,
-     [](float b) { return -static_cast<double>(b); },
-     {{21, 9, "Ouch - you owe the house $%.2f on top of it all!"}, {}, {}}},
+    {[](Cents b) { return b < 0; }, sound::brokesnd, [](Cents b) { return -b; },
+     {{21, 9, "Ouch - you owe the house $%s on top of it all!"}, {}, {}}},
 };
 
 }  // namespace
@@ -52,7 +48,7 @@ void Game::finish() {
         for (const Line& line : band.lines) {
             if (line.text == nullptr) continue;
             con.gotoxy(line.col, line.row);
-            con.printf(line.text, band.amount(t.bkrl));  // NOLINT: formats are the table's own
+            con.printf(line.text, dollars(band.amount(t.bkrl)).text);  // NOLINT: formats are the table's own
         }
         break;
     }

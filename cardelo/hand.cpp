@@ -48,7 +48,7 @@ void Game::hand() {
 
     // A fresh hand on a cleared table.
     t.p_hd = t.d_hd = t.p_ta = t.d_ta = t.bjsw = 0;
-    t.insbet = 0.0f;
+    t.insbet = 0;
     con.clrscr();
 
     // Two cards for the player, one for the dealer.
@@ -73,7 +73,7 @@ void Game::hand() {
 
     // A pair may be split: equal points, and ten-point cards of one rank.
     const bool pair = t.pts[0] == t.pts[1] && (t.pts[0] != 10 || t.crd[0][0] == t.crd[1][0]);
-    if (pair && static_cast<double>(t.bkrl) - 2.0 * t.bet >= 0) {
+    if (pair && t.bkrl - 2 * t.bet >= 0) {
         ch = ask(33, 20, "Do you want to split this pair?  Y or N  ", "yYnN");
         if (ch == 'y' || ch == 'Y') {
             split();
@@ -107,7 +107,7 @@ void Game::hand() {
         con.gotoxy(55, 3);
         con.printf("* %d *", t.p_hd);
         if (is_ace(t.pts[2])) insure();
-        if (static_cast<double>(t.bkrl) - 2.0 * t.bet >= 0)
+        if (t.bkrl - 2 * t.bet >= 0)
             ch = choice2();
         else
             ch = choice();
@@ -118,7 +118,7 @@ void Game::hand() {
             ++lin;
             shoe();
             if (is_double(ch)) {
-                t.bet = static_cast<float>(static_cast<double>(t.bet) * 2);
+                t.bet *= 2;
                 con.gotoxy(15, 5);
                 con.printf("Your last card is");
             }
@@ -146,10 +146,10 @@ void Game::hand() {
                     con.gotoxy(31, 13);
                     con.printf("* DEALER HAS BLACKJACK *");
                     inswin();
-                    t.bet = static_cast<float>(static_cast<double>(t.bet) - 2.0 * t.insbet);
+                    t.bet -= 2 * t.insbet;
                 } else {
                     inslose();
-                    t.bet = static_cast<float>(static_cast<double>(t.bet) + t.insbet);
+                    t.bet += t.insbet;
                 }
             }
             bust();
@@ -172,7 +172,7 @@ void Game::hand() {
         t.d_hd = static_cast<std::int16_t>(t.d_hd + t.points);
         if (dlrctr == 2) {
             if (t.d_hd == 21 && t.bjsw == 0) {
-                if (is_double(ch)) t.bet = static_cast<float>(static_cast<double>(t.bet) * 0.5);
+                if (is_double(ch)) t.bet /= 2;  // doubled, so even
                 ++lin;
                 con.gotoxy(31, lin);
                 con.printf("* DEALER HAS BLACKJACK *");

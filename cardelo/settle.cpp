@@ -5,13 +5,9 @@
 
 namespace cardelo {
 
-void Game::add_to_bankroll(double amount) {
-    t.bkrl = static_cast<float>(static_cast<double>(t.bkrl) + amount);
-}
-
 void Game::bankroll_line() {
     con.gotoxy(33, 22);
-    con.printf("Bankroll is $%.2f", static_cast<double>(t.bkrl));
+    con.printf("Bankroll is $%s", dollars(t.bkrl).text);
 }
 
 void Game::inswin() {
@@ -25,43 +21,43 @@ void Game::inslose() {
 }
 
 void Game::bust() {
-    const double bet = t.bet;
-    const double insbet = t.insbet;
+    const Cents bet = t.bet;
+    const Cents insbet = t.insbet;
     con.sleep(1);
     con.gotoxy(33, 19);
     if (t.d_hd > 21) {
         if (sound_on()) sound::winsnd(con);
         con.printf("Dealer busts - you win with %d", t.p_hd);
         if (insbet > 0) inslose();
-        add_to_bankroll(bet - insbet);
+        t.bkrl += bet - insbet;
         con.sleep(1);
         bankroll_line();
     } else if (t.p_hd > 21) {
         if (sound_on()) sound::losesnd(con);
         con.printf("You bust with %d", t.p_hd);
-        add_to_bankroll(-bet);  // the insurance is already netted into the bet
+        t.bkrl -= bet;  // the insurance is already netted into the bet
         con.sleep(1);
         bankroll_line();
     }
 }
 
 void Game::higher() {
-    const double bet = t.bet;
-    const double insbet = t.insbet;
+    const Cents bet = t.bet;
+    const Cents insbet = t.insbet;
     con.sleep(1);
     // Reaching a comparison means the dealer had no blackjack.
-    add_to_bankroll(-insbet);
+    t.bkrl -= insbet;
     con.gotoxy(33, 19);
     if (t.p_hd > t.d_hd) {
         if (sound_on()) sound::winsnd(con);
         con.printf("You beat the dealer with %d", t.p_hd);
         if (insbet > 0) inslose();
-        add_to_bankroll(bet);
+        t.bkrl += bet;
     } else if (t.d_hd > t.p_hd) {
         if (sound_on()) sound::losesnd(con);
         con.printf("Dealer wins with %d", t.d_hd);
         if (insbet > 0) inslose();
-        add_to_bankroll(-bet);
+        t.bkrl -= bet;
     } else {
         if (sound_on()) sound::pushsnd(con);
         con.printf("It is a push at %d", t.p_hd);
@@ -72,23 +68,24 @@ void Game::higher() {
 }
 
 void Game::blackjack() {
-    const double bet = t.bet;
-    const double insbet = t.insbet;
+    const Cents bet = t.bet;
+    const Cents insbet = t.insbet;
     con.sleep(1);
     con.gotoxy(33, 19);
     if (t.bjsw == 1 && t.d_hd != 21) {
         if (sound_on()) sound::bjsnd(con);
         con.printf("You win with blackjack");
         if (insbet > 0) inslose();
-        add_to_bankroll(1.5 * bet - insbet);
+        // One and a half times the bet, rounded down to a cent.
+        t.bkrl += bet + half_of(bet) - insbet;
         con.sleep(1);
         bankroll_line();
     } else if (t.bjsw == 0 && t.d_hd == 21) {
         if (sound_on()) sound::losesnd(con);
         con.printf("Dealer wins with blackjack");
         if (insbet > 0) inswin();
-        add_to_bankroll(-bet);
-        add_to_bankroll(2 * insbet);
+        t.bkrl -= bet;
+        t.bkrl += 2 * insbet;
         con.sleep(1);
         bankroll_line();
     }
@@ -99,7 +96,7 @@ void Game::blackpush() {
     con.gotoxy(33, 19);
     con.printf("It is a blackjack push");
     if (t.insbet > 0) inswin();
-    add_to_bankroll(2.0 * static_cast<double>(t.insbet));
+    t.bkrl += 2 * t.insbet;
     con.sleep(1);
     bankroll_line();
 }

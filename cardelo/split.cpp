@@ -51,8 +51,8 @@ void Game::split() {
 
     // Two stakes: the bet, and the bet in whole dollars.
     con.clrscr();
-    const auto storbet = static_cast<std::int16_t>(t.bet);
-    auto bet2 = storbet;
+    const Cents storbet = whole_dollars(t.bet);
+    Cents bet2 = storbet;
 
     // One split hand: its second card, its total, its draws.
     // `total` is the hand's total, `stake_doubles` doubles the hand's stake.
@@ -74,7 +74,7 @@ void Game::split() {
         view.draw();
         // Split aces take one card each and no decision.
         if (total < 21 && !is_ace(first_pts))
-            ch = static_cast<double>(t.bkrl) - 2.0 * t.bet >= 0 ? choice2() : choice();
+            ch = t.bkrl - 2 * t.bet >= 0 ? choice2() : choice();
         while (!is_ace(first_pts) && total < 21 && is_draw(ch)) {
             shoe();
             if (is_double(ch)) {
@@ -103,9 +103,9 @@ void Game::split() {
     // The first hand, with the dealer's card waiting below.
     view.dealer.add(t.crd[2]);
     play_hand(view.first, t.crd[0], t.pts[0], t.p_hd,
-              [&] { t.bet = static_cast<float>(static_cast<double>(t.bet) * 2); }, "BUST ");
+              [&] { t.bet *= 2; }, "BUST ");
     // The second hand.
-    play_hand(view.second, t.crd[1], t.pts[1], p2_hd, [&] { bet2 = static_cast<std::int16_t>(bet2 * 2); }, " BUST ");
+    play_hand(view.second, t.crd[1], t.pts[1], p2_hd, [&] { bet2 *= 2; }, " BUST ");
 
     // The dealer plays when a hand is still in the game.
     const bool in_game = t.p_hd <= 21 || p2_hd <= 21;
@@ -162,7 +162,7 @@ void Game::split() {
         }
         con.gotoxy(33, 19);
         con.printf("%s", o.line);
-        add_to_bankroll(o.first_sign * static_cast<double>(t.bet) + o.second_sign * static_cast<double>(bet2));
+        t.bkrl += o.first_sign * t.bet + o.second_sign * bet2;
         break;
     }
     // The bankroll, straight after the outcome.

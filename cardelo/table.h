@@ -5,21 +5,22 @@
 
 #include <cstdint>
 
+#include "cardelo/money.h"
 #include "console/console.h"
 
 namespace cardelo {
 
 inline constexpr int kShoeSize = 208;       // four decks
 inline constexpr int kReshuffleAt = 195;    // cards dealt before a new hand reshuffles
-inline constexpr float kLeave = 999.0f;     // the bet that leaves the table
-inline constexpr float kMinBet = 5.0f;
-inline constexpr float kMaxBet = 100.0f;
-inline constexpr float kStake = 500.0f;     // the bankroll a player sits down with
+inline constexpr Cents kLeave = 99900;      // the bet that leaves the table: $999
+inline constexpr Cents kMinBet = 500;       // $5
+inline constexpr Cents kMaxBet = 10000;     // $100
+inline constexpr Cents kStake = 50000;      // the bankroll a player sits down with: $500
 
 struct Table {
-    float bkrl = kStake;  // the player's bankroll in dollars
-    float bet = 0.0f;     // the current stake; 999 asks to leave
-    float insbet = 0.0f;  // this hand's insurance bet, 0 for none
+    Cents bkrl = kStake;  // the player's bankroll
+    Cents bet = 0;        // the current stake; $999 asks to leave
+    Cents insbet = 0;     // this hand's insurance bet, 0 for none
     std::int16_t crdctr = 0;  // cards dealt since the last shuffle
     std::int16_t num = 0;     // the card number (1 to 208) chosen last
     char card[18] = {};       // name of the card just dealt
@@ -95,8 +96,6 @@ private:
     char ask(int col, int row, const char* prompt, const char* keys);
     char decision(const char* prompt, const char* keys);
     void bankroll_line();
-    // Money is kept in single precision, figured in double.
-    void add_to_bankroll(double amount);
 
     console::Console& con;
 };

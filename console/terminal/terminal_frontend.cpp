@@ -9,23 +9,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
-#include <utility>
 
-#include "console/keys.h"
+#include "terminal_type.h"
 
 namespace console::term {
 namespace {
 
-static_assert(keys::kTermEnter == KEY_ENTER);
-static_assert(keys::kTermBackspace == KEY_BACKSPACE);
-static_assert(keys::kTermResize == KEY_RESIZE);
-static_assert(keys::kNoKey == ERR);
-
 constexpr int kMinRows = kRows - 1;  // no fixed position of either game is on row 25
-// A read that reports data but yields none, this many times in a row, means
-// the input is gone (a hung-up terminal reads as end of file forever).
-constexpr int kEmptyReadsForClosed = 3;
+// At most this many reads per look, so a flood of input cannot hold the game.
+constexpr int kMaxReadsPerLook = 64;
+
+Micros monotonic_now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return Micros{ts.tv_sec} * 1'000'000 + ts.tv_nsec / 1000;
+}
 
 chtype shown(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -34,7 +34,10 @@ chtype shown(char c) {
 
 }  // namespace
 
-TerminalFrontend::TerminalFrontend(const SignalGuard& signals) : signals_(signals) {
+TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
+    : signals_(signals), esc_delay_(Micros{keys::esc_delay_ms(std::getenv("ESCDELAY"))} * 1000) {
+    // A terminal that cannot place the cursor would show a garbled game.
+    if (const std::string problem = terminal_type_problem(); !problem.empty()) throw TerminalError(problem);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) {
         const char* name = std::getenv("TERM");
@@ -44,26 +47,10 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals) : signals_(signal
     cbreak();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);  // reads never block; waiting is done with ppoll
-    // Some terminals send the keypad's Enter as ESC O M whatever terminfo says.
-    define_key("\033OM", KEY_ENTER);
-    // Arrows, Home and End as sent outside keypad mode: known keys, so they
-    // are dropped whole instead of reaching the game as ESC and two letters.
-    const std::pair<const char*, int> plain_keys[] = {
-        {"\033[A", KEY_UP}, {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT},
-        {"\033[D", KEY_LEFT}, {"\033[H", KEY_HOME}, {"\033[F", KEY_END},
-    };
-    for (const auto& [seq, code] : plain_keys) define_key(seq, code);
-    // The numeric keypad in application mode: its digits and signs are the
-    // characters printed on it, so a number can be typed there too.
-    static const char keypad_chars[] = "0123456789.+-*/";
-    static const char keypad_finals[] = "pqrstuvwxynkmjo";
-    for (int i = 0; keypad_chars[i] != '\0'; ++i) {
-        const char seq[] = {'\033', 'O', keypad_finals[i], '\0'};
-        define_key(seq, keypad_chars[i]);
-    }
-    if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+    // ncurses only draws: the keys are read from stdin here, so it must
+    // neither interpret them (keypad stays off) nor look at the input to
+    // cut a refresh short.
+    typeahead(-1);
     curs_set(1);
 }
 
@@ -142,13 +129,15 @@ void TerminalFrontend::on_resize() {
 int TerminalFrontend::read_key() {
     for (;;) {
         check_stop();
+        settle_escape(monotonic_now());
         if (!queue_.empty()) {
             const int key = queue_.front();
             queue_.pop_front();
             return key;
         }
         render_if_changed();
-        wait_events(-1);
+        // An unfinished sequence is over when its ESC delay passes.
+        wait_events(decoder_.pending() ? std::max<Micros>(0, escape_deadline_ - monotonic_now()) : -1);
     }
 }
 
@@ -156,20 +145,31 @@ void TerminalFrontend::bell() {
     if (term_ != nullptr) beep();
 }
 
-void TerminalFrontend::drain_input(bool readable) {
-    bool got = false;
-    for (int c = getch(); c != ERR; c = getch()) {
-        got = true;
-        if (c == KEY_RESIZE) {
-            on_resize();
-            continue;
+void TerminalFrontend::settle_escape(Micros now) {
+    if (!decoder_.pending() || now < escape_deadline_) return;
+    if (const int key = decoder_.expire(); key != keys::kNoKey) queue_.push_back(key);
+}
+
+// Reads what the terminal has sent. Called only when poll reports input,
+// so a read never blocks (and stdin, whose flags the shell shares, is left
+// as it is). End of file or an error means the terminal is gone.
+void TerminalFrontend::drain_input() {
+    // What came after the ESC delay is not part of the sequence before it.
+    settle_escape(monotonic_now());
+    unsigned char buf[512];
+    for (int reads = 0; reads < kMaxReadsPerLook; ++reads) {
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n == 0) throw InputClosed();
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) return;
+            throw InputClosed();
         }
-        if (const int key = keys::map(c); key != keys::kNoKey) queue_.push_back(key);
-    }
-    if (got) {
-        empty_reads_ = 0;
-    } else if (readable && ++empty_reads_ >= kEmptyReadsForClosed) {
-        throw InputClosed();
+        for (ssize_t i = 0; i < n; ++i) {
+            if (const int key = decoder_.feed(buf[i]); key != keys::kNoKey) queue_.push_back(key);
+        }
+        if (decoder_.pending()) escape_deadline_ = monotonic_now() + esc_delay_;
+        pollfd more{STDIN_FILENO, POLLIN, 0};
+        if (poll(&more, 1, 0) <= 0 || (more.revents & POLLIN) == 0) return;
     }
 }
 
@@ -190,7 +190,7 @@ void TerminalFrontend::wait_events(Micros timeout) {
     if (n <= 0) return;
     const short in = fds[0].revents;
     if (in & (POLLERR | POLLNVAL | POLLHUP)) throw InputClosed();
-    if (in & POLLIN) drain_input(true);
+    if (in & POLLIN) drain_input();
 }
 
 }  // namespace console::term

@@ -1,6 +1,6 @@
-// The player's terminal through ncurses: the screen model mirrored on it,
-// keys read from it, and the events (signals, resizes, a lost terminal) that
-// every read and every long wait must notice.
+// The player's terminal: the screen model mirrored on it through ncurses,
+// keys read from it byte by byte and decoded here, and the events (signals,
+// resizes, a lost terminal) that every read and every wait must notice.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "console/console.h"
+#include "console/key_decoder.h"
 #include "signals.h"
 
 struct screen;  // ncurses' SCREEN
@@ -33,9 +34,10 @@ public:
     // Puts the terminal back as it was; safe to call more than once.
     void restore();
 
-    // Waits up to `timeout` microseconds (negative: without limit) for a key,
-    // a signal or a resize. Keys go into the queue that read_key serves.
-    // Throws Interrupted for a stop signal and InputClosed for a lost input.
+    // Waits up to `timeout` microseconds (negative: without limit; 0: just a
+    // look) for a key, a signal or a resize. Keys go into the queue that
+    // read_key serves. Throws Interrupted for a stop signal and InputClosed
+    // for a lost input.
     void wait_events(Micros timeout);
     // Throws Interrupted when a stop signal has come.
     void check_stop() const;
@@ -47,7 +49,8 @@ private:
     void render();
     void render_if_changed();
     void on_resize();
-    void drain_input(bool readable);
+    void drain_input();
+    void settle_escape(Micros now);
 
     const SignalGuard& signals_;
     ::screen* term_ = nullptr;
@@ -57,7 +60,11 @@ private:
     int drawn_row_ = 0;
     bool dirty_ = true;
     std::deque<int> queue_;
-    int empty_reads_ = 0;
+    keys::KeyDecoder decoder_;
+    Micros esc_delay_;
+    // When an unfinished sequence (a lone ESC, say) is over, on the
+    // monotonic clock: the ESC delay after the last byte read.
+    Micros escape_deadline_ = 0;
 };
 
 }  // namespace console::term

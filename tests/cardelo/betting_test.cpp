@@ -8,12 +8,13 @@ namespace {
 const std::string kLimits = std::string(17, ' ') + "Bet must be between 5 and 100 - Try again";
 const std::string kBankroll = std::string(17, ' ') + "Bet cannot exceed your bankroll - Try again";
 
+// Amounts in cents, as the table keeps them.
 struct BetCase {
     const char* name;
-    float bkrl;
-    float bet_before;  // what the last hand left in the bet
+    Cents bkrl;
+    Cents bet_before;  // what the last hand left in the bet
     const char* typed;
-    float bet;
+    Cents bet;
     int errors;  // refusals, each with the error sound
     bool limits_message;
     bool bankroll_message;
@@ -31,43 +32,64 @@ TEST_P(PutBet, TakesOnlyAmountsWithinTheLimitsAndTheBankroll) {
     rig.con.type(c.typed);
     rig.con.type("\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.putbet(); })) << "still asking; row 20: " << rig.row(20);
-    EXPECT_FLOAT_EQ(rig.g.t.bet, c.bet);
+    EXPECT_EQ(rig.g.t.bet, c.bet);
     EXPECT_EQ(rig.con.keys_left(), 0u) << "keys left over";
-    EXPECT_EQ(rig.requests_of(50), static_cast<std::size_t>(c.errors));        // error sounds
-    EXPECT_EQ(rig.requests_of(1700), c.bet == 999.0f ? 0u : 1u);              // the bet sound
+    EXPECT_EQ(rig.requests_of(50), static_cast<std::size_t>(c.errors));  // error sounds
+    EXPECT_EQ(rig.requests_of(1700), c.bet == 99900 ? 0u : 1u);         // the bet sound
     EXPECT_TRUE(rig.watched.showed(20, std::string(32, ' ') + "Place your bet"));
     EXPECT_EQ(rig.watched.showed(20, kLimits), c.limits_message);
     EXPECT_EQ(rig.watched.showed(20, kBankroll), c.bankroll_message);
     if (c.bankroll_message) {
-        EXPECT_EQ(rig.at(33, 22, 40), bankroll_line(static_cast<double>(c.bkrl)));
+        EXPECT_EQ(rig.at(33, 22, 40), bankroll_line(c.bkrl));
     }
     EXPECT_EQ(rig.con.now(), c.ms * 1000);
 }
 
+// The prompt's 500 ms, 240 ms of the bet sound, 200 ms of each error sound
+// and another 500 ms before the limits message.
+constexpr int kTaken = 500 + 240;
+constexpr int kAfterLimits = 500 + 200 + 500 + 240;
+constexpr int kAfterBankroll = 500 + 200 + 240;
+
 INSTANTIATE_TEST_SUITE_P(
     Entries, PutBet,
     ::testing::Values(
-        BetCase{"Five", 500, 0, "5", 5, 0, false, false, 500 + 240},
-        BetCase{"Hundred", 500, 0, "100", 100, 0, false, false, 740},
-        BetCase{"SevenFifty", 500, 0, "7.5", 7.5f, 0, false, false, 740},
-        BetCase{"JustBelow", 500, 0, "4.99\r5", 5, 1, true, false, 500 + 200 + 500 + 240},
-        BetCase{"JustAbove", 500, 0, "100.01\r100", 100, 1, true, false, 1440},
-        BetCase{"Negative", 500, 0, "-5\r5", 5, 1, true, false, 1440},
-        BetCase{"LeaveAtOnce", 500, 0, "999", 999, 0, false, false, 500},
-        BetCase{"LeaveAtTheLimitsPrompt", 500, 0, "3\r999", 999, 1, true, false, 500 + 200 + 500},
-        BetCase{"LeaveAtTheBankrollPrompt", 60, 0, "80\r999", 999, 1, false, true, 500 + 200},
-        BetCase{"LeaveWithAPoorBankroll", 7, 0, "999", 999, 0, false, false, 500},
-        BetCase{"BankrollThenLimits", 60, 0, "80\r3\r60", 60, 2, true, true, 500 + 200 + 200 + 500 + 240},
-        BetCase{"TheWholeBankroll", 37.25f, 0, "37.25", 37.25f, 0, false, false, 740},
-        BetCase{"JustOverTheBankroll", 37.25f, 0, "37.26\r37", 37, 1, false, true, 500 + 200 + 240},
-        BetCase{"EmptyLine", 500, 0, "\r10", 10, 1, true, false, 1440},
-        BetCase{"Words", 500, 0, "ten\r10", 10, 1, true, false, 1440},
-        BetCase{"NotANumber", 500, 0, "nan\r10", 10, 1, true, false, 1440},
-        BetCase{"Infinite", 500, 0, "inf\r10", 10, 1, true, false, 1440},
-        BetCase{"HugeExponent", 500, 0, "1e999\r10", 10, 1, true, false, 1440},
+        BetCase{"Five", 50000, 0, "5", 500, 0, false, false, kTaken},
+        BetCase{"Hundred", 50000, 0, "100", 10000, 0, false, false, kTaken},
+        BetCase{"SevenFifty", 50000, 0, "7.5", 750, 0, false, false, kTaken},
+        BetCase{"OddCents", 50000, 0, "7.37", 737, 0, false, false, kTaken},
+        BetCase{"WithAnExponent", 50000, 0, "2.5e1", 2500, 0, false, false, kTaken},
+        BetCase{"JustBelow", 50000, 0, "4.99\r5", 500, 1, true, false, kAfterLimits},
+        BetCase{"JustAbove", 50000, 0, "100.01\r100", 10000, 1, true, false, kAfterLimits},
+        // Read to the nearest cent, half up.
+        BetCase{"HalfACentBelowFiveRoundsUp", 50000, 0, "4.995", 500, 0, false, false, kTaken},
+        BetCase{"LessThanHalfACentBelowFive", 50000, 0, "4.9949\r5", 500, 1, true, false, kAfterLimits},
+        BetCase{"LessThanHalfACentAboveAHundred", 50000, 0, "100.0049", 10000, 0, false, false, kTaken},
+        BetCase{"HalfACentAboveAHundred", 50000, 0, "100.005\r100", 10000, 1, true, false, kAfterLimits},
+        BetCase{"Negative", 50000, 0, "-5\r5", 500, 1, true, false, kAfterLimits},
+        BetCase{"Huge", 50000, 0, "99999999999999999999999\r10", 1000, 1, true, false, kAfterLimits},
+        BetCase{"HugeNegative", 50000, 0, "-99999999999999999999999\r10", 1000, 1, true, false, kAfterLimits},
+        BetCase{"HugeWithAnExponent", 50000, 0, "1e38\r10", 1000, 1, true, false, kAfterLimits},
+        BetCase{"LeaveAtOnce", 50000, 0, "999", 99900, 0, false, false, 500},
+        BetCase{"LeaveToTheCent", 50000, 0, "999.00", 99900, 0, false, false, 500},
+        BetCase{"ACentAboveLeaving", 50000, 0, "999.01\r999", 99900, 1, true, false, 500 + 200 + 500},
+        BetCase{"LeaveAtTheLimitsPrompt", 50000, 0, "3\r999", 99900, 1, true, false, 500 + 200 + 500},
+        BetCase{"LeaveAtTheBankrollPrompt", 6000, 0, "80\r999", 99900, 1, false, true, 500 + 200},
+        BetCase{"LeaveWithAPoorBankroll", 700, 0, "999", 99900, 0, false, false, 500},
+        BetCase{"BankrollThenLimits", 6000, 0, "80\r3\r60", 6000, 2, true, true, 500 + 200 + 200 + 500 + 240},
+        BetCase{"TheWholeBankroll", 3725, 0, "37.25", 3725, 0, false, false, kTaken},
+        BetCase{"TheWholeBankrollInOddCents", 9198, 0, "91.98", 9198, 0, false, false, kTaken},
+        BetCase{"TheWholeBankrollToHalfACent", 9198, 0, "91.984", 9198, 0, false, false, kTaken},
+        BetCase{"JustOverTheBankroll", 3725, 0, "37.26\r37", 3700, 1, false, true, kAfterBankroll},
+        BetCase{"HalfACentOverTheBankroll", 9198, 0, "91.985\r91.98", 9198, 1, false, true, kAfterBankroll},
+        BetCase{"EmptyLine", 50000, 0, "\r10", 1000, 1, true, false, kAfterLimits},
+        BetCase{"Words", 50000, 0, "ten\r10", 1000, 1, true, false, kAfterLimits},
+        BetCase{"NotANumber", 50000, 0, "nan\r10", 1000, 1, true, false, kAfterLimits},
+        BetCase{"Infinite", 50000, 0, "inf\r10", 1000, 1, true, false, kAfterLimits},
+        BetCase{"HugeExponent", 50000, 0, "1e999\r10", 1000, 1, true, false, kAfterLimits},
         // An empty line never reuses the last hand's stake.
-        BetCase{"EmptyAfterAHand", 500, 20, "\r15", 15, 1, true, false, 1440},
-        BetCase{"EmptyAtTheBankrollPrompt", 60, 0, "80\r\r60", 60, 2, true, true, 500 + 200 + 200 + 500 + 240}),
+        BetCase{"EmptyAfterAHand", 50000, 2000, "\r15", 1500, 1, true, false, kAfterLimits},
+        BetCase{"EmptyAtTheBankrollPrompt", 6000, 0, "80\r\r60", 6000, 2, true, true, 500 + 200 + 200 + 500 + 240}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PutBet, IsSilentWithSoundOff) {
@@ -75,7 +97,7 @@ TEST(PutBet, IsSilentWithSoundOff) {
     rig.sound(false);
     rig.con.type("3\r200\r10\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.putbet(); }));
-    EXPECT_FLOAT_EQ(rig.g.t.bet, 10);
+    EXPECT_EQ(rig.g.t.bet, 1000);
     EXPECT_TRUE(rig.con.tones().log().empty());
     EXPECT_EQ(rig.con.now(), 1500 * 1000);
 }
@@ -129,28 +151,33 @@ TEST(StandOrHit, RefusesKeysOutsideTheCharacters) {
 struct InsureCase {
     const char* name;
     const char* typed;
-    float insbet;
+    Cents bet;
+    Cents insbet;
     int asks;
 };
 
 class Insure : public ::testing::TestWithParam<InsureCase> {};
 
-TEST_P(Insure, SetsHalfTheBetOnYes) {
+TEST_P(Insure, SetsHalfTheBetRoundedDownToACentOnYes) {
     const auto& c = GetParam();
     ScriptedTable rig({20});
-    rig.g.t.bet = 15;
+    rig.g.t.bet = c.bet;
     rig.con.type(c.typed);
     ASSERT_TRUE(rig.run([](Game& g) { g.insure(); }));
-    EXPECT_FLOAT_EQ(rig.g.t.insbet, c.insbet);
+    EXPECT_EQ(rig.g.t.insbet, c.insbet);
+    EXPECT_EQ(rig.g.t.bet, c.bet);
     EXPECT_EQ(rig.con.now(), 500 * c.asks * 1000);
     EXPECT_EQ(rig.row(20), "");
     EXPECT_TRUE(rig.watched.showed(20, std::string(32, ' ') + "Do you want insurance?  Y or N"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Insure,
-                         ::testing::Values(InsureCase{"Yes", "y", 7.5f, 1}, InsureCase{"UpperYes", "Y", 7.5f, 1},
-                                           InsureCase{"No", "n", 0, 1}, InsureCase{"UpperNo", "N", 0, 1},
-                                           InsureCase{"AfterOtherKeys", "sx\rY", 7.5f, 4}),
+                         ::testing::Values(InsureCase{"Yes", "y", 1500, 750, 1}, InsureCase{"UpperYes", "Y", 1500, 750, 1},
+                                           InsureCase{"No", "n", 1500, 0, 1}, InsureCase{"UpperNo", "N", 1500, 0, 1},
+                                           InsureCase{"AfterOtherKeys", "sx\rY", 1500, 750, 4},
+                                           InsureCase{"OddCentsRoundDown", "y", 737, 368, 1},
+                                           InsureCase{"FiveAndACent", "y", 501, 250, 1},
+                                           InsureCase{"AHundred", "y", 10000, 5000, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace {
 
 struct TallyCase {
     const char* name;
-    float bkrl;
+    Cents bkrl;
     std::vector<Spot> lines;
     int signature_hz;  // a tone only the band's effect plays, 0 for none
     int sound_ms;
@@ -41,21 +41,32 @@ TEST_P(Tally, ShowsOneResultAndTheFarewell) {
     }
 }
 
+// Each band at its edges, to the cent.
 const std::vector<TallyCase> kTallies = {
-    {"Won", 612.5f, {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $112.50"}}, 400, 2600},
-    {"WonFiftyCents", 500.5f, {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $0.50"}}, 400, 2600},
-    {"LostFiftyCents", 499.5f, {{29, 9, "Better luck next time!"}, {34, 15, "You lost $0.50"}}, 350, 1500},
-    {"LeftWithFive", 5, {{29, 9, "Better luck next time!"}, {34, 15, "You lost $495.00"}}, 350, 1500},
+    {"Won", 61250, {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $112.50"}}, 400, 2600},
+    {"WonFiftyCents", 50050, {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $0.50"}}, 400, 2600},
+    {"WonACent", 50001, {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $0.01"}}, 400, 2600},
+    {"LostFiftyCents", 49950, {{29, 9, "Better luck next time!"}, {34, 15, "You lost $0.50"}}, 350, 1500},
+    {"LostACent", 49999, {{29, 9, "Better luck next time!"}, {34, 15, "You lost $0.01"}}, 350, 1500},
+    {"LeftWithFive", 500, {{29, 9, "Better luck next time!"}, {34, 15, "You lost $495.00"}}, 350, 1500},
     {"TappedOut",
-     4.99f,
+     499,
      {{24, 9, "Sorry buddy - you only have $4.99"},
       {27, 12, "Not enough for the minimum bet!"},
       {25, 15, "You are just about tapped out, friend."}},
      460,
      2300},
+    {"TappedOutWithACent",
+     1,
+     {{24, 9, "Sorry buddy - you only have $0.01"},
+      {27, 12, "Not enough for the minimum bet!"},
+      {25, 15, "You are just about tapped out, friend."}},
+     460,
+     2300},
     {"Broke", 0, {{18, 9, "What a shame - you have lost your shirt!"}, {30, 15, "You are totally broke!"}}, 460, 2300},
-    {"BrokeEven", 500, {{33, 12, "You broke even!"}}, 0, 0},
-    {"InTheRed", -2.5f, {{21, 9, "Ouch - you owe the house $2.50 on top of it all!"}}, 460, 2300},
+    {"BrokeEven", 50000, {{33, 12, "You broke even!"}}, 0, 0},
+    {"InTheRed", -250, {{21, 9, "Ouch - you owe the house $2.50 on top of it all!"}}, 460, 2300},
+    {"InTheRedByACent", -1, {{21, 9, "Ouch - you owe the house $0.01 on top of it all!"}}, 460, 2300},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bands, Tally, ::testing::ValuesIn(kTallies),

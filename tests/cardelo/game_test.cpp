@@ -62,7 +62,7 @@ TEST(WholeGame, LosingItAllButFiftyCentsEndsWithoutABetPrompt) {
     ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.con.dump();
     EXPECT_EQ(rig.con.keys_left(), 0u);
     EXPECT_TRUE(rig.watched.showed(22, "Bankroll is $100.00"));
-    EXPECT_FLOAT_EQ(rig.g.t.bkrl, 0.5f);
+    EXPECT_EQ(rig.g.t.bkrl, 50);
     expect_spots(rig, {{24, 9, "Sorry buddy - you only have $0.50"}, {27, 12, "Not enough for the minimum bet!"}});
     // Five bets taken, and no sixth prompt after the last hand.
     int prompts = 0;
@@ -71,11 +71,109 @@ TEST(WholeGame, LosingItAllButFiftyCentsEndsWithoutABetPrompt) {
     EXPECT_EQ(prompts, 5);
 }
 
+// Whole games in odd cents: the bankroll is exactly what the screen shows,
+// so the tally bands, the bankroll test of a bet and the table loop's
+// minimum all judge the amount shown.
+struct PlayedHand {
+    const char* bet;  // typed at the bet prompt
+    std::vector<std::string> cards;
+    const char* keys;
+    const char* bankroll;  // the bankroll line after the hand; "" when the tally follows at once
+};
+
+struct CentGameCase {
+    const char* name;
+    std::vector<PlayedHand> hands;
+    bool leaves;  // the player leaves with 999; else the money runs out
+    Cents final;
+    std::vector<Spot> tally;
+};
+
+void PrintTo(const CentGameCase& c, std::ostream* os) { *os << c.name; }
+
+class CentGames : public ::testing::TestWithParam<CentGameCase> {};
+
+TEST_P(CentGames, EndByTheAmountShown) {
+    const auto& c = GetParam();
+    ScriptedTable rig({20, 22});
+    rig.con.type("nn");
+    for (const auto& h : c.hands) {
+        rig.con.type(h.bet);
+        rig.con.type("\r");
+        rig.cards(h.cards);
+        rig.con.type(h.keys);
+    }
+    if (c.leaves) rig.con.type("999\r");
+    ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.con.dump();
+    EXPECT_EQ(rig.con.keys_left(), 0u) << rig.con.keys_left() << " keys left";
+    EXPECT_EQ(rig.con.random().forced_left(), 0u) << "cards not dealt";
+    const std::string at33(32, ' ');
+    for (const auto& h : c.hands) {
+        if (*h.bankroll != '\0') {
+            EXPECT_TRUE(rig.watched.showed(22, at33 + h.bankroll)) << h.bankroll;
+        }
+    }
+    EXPECT_FALSE(rig.watched.showed(20, "Bet cannot exceed your bankroll"));
+    EXPECT_FALSE(rig.watched.showed(20, "Bet must be between 5 and 100"));
+    int prompts = 0;
+    for (const auto& l : rig.watched.seen[20])
+        if (l == at33 + "Place your bet") ++prompts;
+    EXPECT_EQ(prompts, static_cast<int>(c.hands.size()) + (c.leaves ? 1 : 0));
+    EXPECT_EQ(rig.g.t.bkrl, c.final);
+    expect_spots(rig, c.tally);
+    expect_spots(rig, {{34, 21, "Bye for now pal!"}});
+}
+
+const std::vector<std::string> kWin = {"10", "9", "10", "8"};   // 19 against 18
+const std::vector<std::string> kLose = {"K", "7", "Q", "9"};    // 17 against 19
+
+const std::vector<CentGameCase> kCentGames = {
+    {"WinAndLoseTheSameOddCentsBreakEven",
+     {{"12.03", kWin, "s", "Bankroll is $512.03"}, {"12.03", kLose, "s", "Bankroll is $500.00"}},
+     true,
+     50000,
+     {{33, 12, "You broke even!"}, {28, 9, ""}, {29, 9, ""}, {34, 15, ""}}},
+    {"LosingTheShownBankrollLosesTheShirt",
+     {{"100", kLose, "s", "Bankroll is $400.00"},
+      {"100", kLose, "s", "Bankroll is $300.00"},
+      {"100", kLose, "s", "Bankroll is $200.00"},
+      {"100", kLose, "s", "Bankroll is $100.00"},
+      {"8.23", kLose, "s", "Bankroll is $91.77"},
+      {"91.77", kLose, "s", ""}},
+     false,
+     0,
+     {{18, 9, "What a shame - you have lost your shirt!"}, {30, 15, "You are totally broke!"}, {1, 12, ""}}},
+    {"ABetOfTheShownBankrollIsTaken",
+     {{"100", kLose, "s", "Bankroll is $400.00"},
+      {"100", kLose, "s", "Bankroll is $300.00"},
+      {"100", kLose, "s", "Bankroll is $200.00"},
+      {"100", kLose, "s", "Bankroll is $100.00"},
+      {"8.02", kLose, "s", "Bankroll is $91.98"},
+      {"91.98", kWin, "s", "Bankroll is $183.96"}},
+     true,
+     18396,
+     {{29, 9, "Better luck next time!"}, {34, 15, "You lost $316.04"}}},
+    {"AShownFiveDollarsStillPlays",
+     {{"100", kLose, "s", "Bankroll is $400.00"},
+      {"100", kLose, "s", "Bankroll is $300.00"},
+      {"100", kLose, "s", "Bankroll is $200.00"},
+      {"100", kLose, "s", "Bankroll is $100.00"},
+      {"8.02", kLose, "s", "Bankroll is $91.98"},
+      {"86.98", kLose, "s", "Bankroll is $5.00"},
+      {"5", kWin, "s", "Bankroll is $10.00"}},
+     true,
+     1000,
+     {{29, 9, "Better luck next time!"}, {34, 15, "You lost $490.00"}, {1, 12, ""}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CentGames, ::testing::ValuesIn(kCentGames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WholeGame, EachHandStartsOnAClearedTable) {
     // The first hand leaves dealer cards, totals and an insurance result; the
     // next one, a blackjack paid at once, shows none of them.
     ScriptedTable rig({19, 20, 21});
-    rig.g.t.bet = 10;
+    rig.g.t.bet = 1000;
     rig.cards({"10", "9", "A", "5", "2"});  // 19 against a soft 18, insurance lost
     rig.con.type("ys20\r");
     rig.cards({"A", "K", "5"});
@@ -96,7 +194,7 @@ TEST(WholeGame, AHandAfterTheReshuffleMarkShufflesFirst) {
     ScriptedTable rig({19});
     rig.g.t.startsw = 1;
     for (int i = 0; i < 196; ++i) rig.g.shoe();
-    rig.g.t.bet = 10;
+    rig.g.t.bet = 1000;
     rig.cards({"10", "9", "8", "10"});
     rig.con.type("s999\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.play(); }));

@@ -24,7 +24,7 @@ class LongHands : public ::testing::TestWithParam<LongCase> {};
 TEST_P(LongHands, ShowEveryCardAboveTheOutcome) {
     const auto& c = GetParam();
     ScriptedTable rig;
-    rig.g.t.bet = 10;
+    rig.g.t.bet = 1000;
     rig.cards(c.cards);
     if (c.split) rig.con.type("y");
     rig.con.type(c.keys);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Layout, LongHands, ::testing::ValuesIn(kLong),
 TEST(LongHands, ASplitThatJustFitsKeepsOneCardPerRow) {
     // Hands of two and four cards and a dealer of eleven fill rows 1 to 18.
     ScriptedTable rig;
-    rig.g.t.bet = 10;
+    rig.g.t.bet = 1000;
     rig.cards({"9", "9", "2", "10", "2", "2", "5", "2", "2", "2", "2", "2", "A", "A", "A", "A", "A"});
     rig.con.type("yshhs999\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.play(); })) << rig.con.dump();
@@ -109,7 +109,7 @@ TEST(LongHands, SplitHandsReachingTheDealersRowMakeRoomWhilePlayed) {
     // Seven and eight cards: at the second hand's last prompt the hands
     // would run onto the dealer's row 15 if laid out one card per row.
     ScriptedTable rig;
-    rig.g.t.bet = 10;
+    rig.g.t.bet = 1000;
     rig.cards({"2", "2", "10", "A", "A", "A", "A", "A", "2", "2", "2", "2", "3", "A", "A", "A"});
     rig.con.type("y" "hhhhhs" "hhhhhh");
     EXPECT_FALSE(rig.run([](Game& g) { g.play(); }));  // waits at the prompt
@@ -132,8 +132,8 @@ TEST(LongHands, RandomLowHandsShowEveryCard) {
     for (int game = 0; game < 600; ++game) {
         const bool split = game % 2 == 0;
         ScriptedTable rig(std::vector<int>{});
-        rig.g.t.bet = 5;
-        rig.g.t.bkrl = 1000;
+        rig.g.t.bet = 500;
+        rig.g.t.bkrl = 100000;
         std::vector<std::string> cards = {"2", split ? "2" : "3", low[gen() % low.size()]};
         for (int i = 0; i < 40; ++i) cards.push_back(gen() % 10 < 8 ? low[gen() % low.size()] : "10");
         std::map<std::string, int> copies;

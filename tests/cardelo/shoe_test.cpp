@@ -37,6 +37,42 @@ INSTANTIATE_TEST_SUITE_P(Table, CardNumbers,
                                            FaceCase{10, "THREE OF DIAMONDS", 3}, FaceCase{46, "QUEEN OF DIAMONDS", 10},
                                            FaceCase{33, "NINE OF CLUBS", 9}));
 
+// The card-number draw at the edges of the generator's range and of each
+// lap of the modulus: raw value v gives card v % 208 + 1. A modulus one off
+// either way, or a lost +1, moves one of these cards.
+struct DrawCase {
+    const char* name;
+    int raw;  // what the generator gives
+    int number;
+    const char* card;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name << " (" << c.raw << ")"; }
+
+class Draw : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(Draw, TurnsTheGeneratorsValueIntoOneCardNumber) {
+    const auto& c = GetParam();
+    ScriptedTable rig;
+    rig.g.t.startsw = 1;
+    rig.con.random().force(c.raw);
+    rig.g.shoe();
+    EXPECT_EQ(rig.g.t.num, c.number);
+    EXPECT_EQ(rig.g.t.check[0], c.number);
+    EXPECT_STREQ(rig.g.t.card, c.card);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, Draw,
+                         ::testing::Values(DrawCase{"Lowest", 0, 1, "ACE OF CLUBS"},
+                                           DrawCase{"TopOfTheFirstLap", 207, 208, "KING OF SPADES"},
+                                           DrawCase{"StartOfTheSecondLap", 208, 1, "ACE OF CLUBS"},
+                                           DrawCase{"TopOfTheSecondLap", 415, 208, "KING OF SPADES"},
+                                           DrawCase{"StartOfTheThirdLap", 416, 1, "ACE OF CLUBS"},
+                                           DrawCase{"TopOfTheLastWholeLap", 32655, 208, "KING OF SPADES"},
+                                           DrawCase{"StartOfTheLastLap", 32656, 1, "ACE OF CLUBS"},
+                                           DrawCase{"Highest", console::kRandMax, 112, "TWO OF SPADES"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CardNumbers, TheFourTenPointRanksBeginWithDifferentLetters) {
     std::set<char> firsts;
     for (int n : {37, 41, 45, 49}) {
@@ -187,7 +223,7 @@ TEST_P(ReshuffleInPlay, ComesBeforeTheFirstCardOrNotAtAll) {
         rig.g.shoe();
     }
     ASSERT_EQ(rig.g.t.crdctr, c.dealt_before);
-    rig.g.t.bet = 10;
+    rig.g.t.bet = 1000;
     rig.draws({196, 197, 201, 205});  // ten and jack against a queen, then a king
     rig.con.type("s999\r");
     const auto t0 = rig.con.now();

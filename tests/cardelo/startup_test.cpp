@@ -36,7 +36,7 @@ TEST(Begin, SeatsThePlayerAndAsksTheFirstBet) {
     ScriptedTable rig;
     rig.con.type("25\r");
     ASSERT_TRUE(rig.run([](Game& g) { g.begin(); }));
-    EXPECT_FLOAT_EQ(rig.g.t.bet, 25);
+    EXPECT_EQ(rig.g.t.bet, 2500);
     expect_spots(rig, {{15, 11, "* YOU HAVE TAKEN A SEAT AT THE BLACKJACK TABLE *"},
                        {22, 13, "* Four decks have been shuffled *"},
                        {33, 22, "Bankroll is $500.00"},

@@ -9,8 +9,8 @@ namespace {
 
 struct KeyCase {
     const char* what;
-    int code;      // as the terminal library reports it
-    int delivered; // what the game sees, keys::kNoKey when dropped
+    int code;       // one byte from the terminal
+    int delivered;  // what the game sees, keys::kNoKey when dropped
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what << " (" << c.code << ")"; }
@@ -24,11 +24,9 @@ TEST_P(KeyMapping, DeliversWhatTheGamesExpect) {
 constexpr KeyCase kCases[] = {
     {"carriage return is ENTER", 13, kEnter},
     {"line feed is ENTER", 10, kEnter},
-    {"keypad Enter is ENTER", keys::kTermEnter, kEnter},
     {"ESC", 27, kEsc},
     {"backspace control character", 8, kBackspace},
     {"DEL sent by the backspace key", 127, kBackspace},
-    {"the library's backspace key", keys::kTermBackspace, kBackspace},
     {"space, first printable", ' ', ' '},
     {"tilde, last printable", '~', '~'},
     {"lower-case letter", 'y', 'y'},
@@ -41,16 +39,13 @@ constexpr KeyCase kCases[] = {
     {"unit separator dropped", 31, keys::kNoKey},
     {"byte above ASCII dropped", 128, keys::kNoKey},
     {"top byte dropped", 255, keys::kNoKey},
-    {"arrow down dropped", 0402, keys::kNoKey},
-    {"function key dropped", 0411, keys::kNoKey},
-    {"resize is not a key", keys::kTermResize, keys::kNoKey},
     {"no key stays no key", keys::kNoKey, keys::kNoKey},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyMapping, testing::ValuesIn(kCases));
 
 TEST(KeyMapping, EveryDeliveredCodeIsOneTheGamesKnow) {
-    for (int code = -1; code < 01000; ++code) {
+    for (int code = -1; code < 256; ++code) {
         const int key = keys::map(code);
         const bool known = key == keys::kNoKey || key == kEnter || key == kEsc || key == kBackspace ||
                            (key >= 32 && key < 127);

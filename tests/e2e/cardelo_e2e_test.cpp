@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -30,7 +31,7 @@ constexpr char kPage1[] = "Press C to continue or R to return to the game  ";
 constexpr char kPage2[] = "Press C to continue or B to back up or R to return to the game  ";
 constexpr char kPage3[] = "Press B to back up or R to return to the game  ";
 
-constexpr double kStake = 500.0;
+constexpr std::int64_t kStake = 50'000;  // $500, in cents
 
 using screens::bankroll_line;
 using screens::money;
@@ -61,7 +62,7 @@ constexpr Outcome kOutcomes[] = {
 
 struct Hand {
     std::string outcome;   // the line at (33,19)
-    double bankroll = -1;  // read from the bankroll line
+    std::int64_t bankroll = -1;  // in cents, read from the bankroll line
 };
 
 // Plays the hand on the table the plainest way (no split, no insurance, no
@@ -70,39 +71,26 @@ struct Hand {
 Hand play_out(Session& g) {
     Hand hand;
     using screens::Prompt;
-    struct Answer {
-        Prompt prompt;
-        const char* key;
-    };
-    static const Answer answers[] = {
+    static const screens::Answer answers[] = {
         {Prompt::split, "n"},
         {Prompt::insurance, "n"},
         {Prompt::stand_hit_double, "s"},
         {Prompt::stand_hit, "s"},
     };
     for (;;) {
-        const screens::PromptAt* shown = nullptr;
-        const Answer* asked = nullptr;
-        bool next_bet = false;
-        g.wait_until([&] {
-            shown = screens::prompt_shown(screens::Game::table, g);
-            next_bet = shown != nullptr && shown->id == Prompt::bet;
-            for (const Answer& a : answers) {
-                if (shown != nullptr && shown->id == a.prompt) asked = &a;
-            }
-            return next_bet || asked != nullptr;
-        }, kStep);
-        if (next_bet) break;
-        if (asked == nullptr) return hand;
+        const screens::PromptAt* shown = g.wait_for_prompt(
+            screens::Game::table, [](Prompt p) { return p == Prompt::bet || screens::answer_for(answers, p) != nullptr; });
+        if (shown == nullptr) return hand;
+        if (shown->id == Prompt::bet) break;
+        const screens::Answer* asked = screens::answer_for(answers, shown->id);
         int total = 0;
-        const bool draw = asked->key[0] == 's' && std::sscanf(g.at(55, 3, 8).c_str(), "* %d *", &total) == 1 &&
+        const bool draw = asked->keys[0] == 's' && std::sscanf(g.at(55, 3, 8).c_str(), "* %d *", &total) == 1 &&
                           total <= 11;
-        g.type(draw ? "h" : asked->key);
-        if (!g.wait_gone(shown->col, shown->row, shown->text)) return hand;
+        if (!g.answer(*shown, draw ? "h" : asked->keys)) return hand;
     }
     hand.outcome = g.line(33, 19);
     const std::string line = g.line(33, 22);
-    if (line.rfind("Bankroll is $", 0) == 0) hand.bankroll = std::stod(line.substr(13));
+    if (line.rfind("Bankroll is $", 0) == 0) hand.bankroll = std::llround(std::stod(line.substr(13)) * 100);
     return hand;
 }
 
@@ -120,13 +108,13 @@ double bets_won(const std::string& outcome) {
 }
 
 // The final tally for a bankroll of at least the minimum bet.
-void expect_tally(Session& g, double bankroll) {
+void expect_tally(Session& g, std::int64_t bankroll) {
     ASSERT_TRUE(g.wait_at(34, 21, kBye)) << g.dump();
     std::vector<std::string> rows;
     auto at = [](int col, int row, const std::string& text) {
         return std::to_string(row) + ": " + std::string(static_cast<size_t>(col - 1), ' ') + text;
     };
-    if (std::fabs(bankroll - kStake) < 0.005) {
+    if (bankroll == kStake) {
         rows = {at(33, 12, "You broke even!")};
     } else if (bankroll > kStake) {
         rows = {at(28, 9, "Come back again hotshot!"), at(34, 15, "You won " + money(bankroll - kStake))};
@@ -200,7 +188,7 @@ TEST(CardeloTable, PagesSeatAFewHandsAndLeaveWith999) {
     g.type("10\r");
     ASSERT_TRUE(g.wait_at(24, 3, "Player:  ")) << g.dump();
 
-    double bankroll = kStake;
+    std::int64_t bankroll = kStake;
     for (int n = 0; n < 3; ++n) {
         // The first bet was typed on the refusal line already.
         const Hand hand = n == 0 ? play_out(g) : play_hand(g, 10);
@@ -209,7 +197,7 @@ TEST(CardeloTable, PagesSeatAFewHandsAndLeaveWith999) {
         EXPECT_TRUE(g.shows(24, 11, "Dealer:  ")) << g.dump();
         const double bets = bets_won(hand.outcome);
         ASSERT_FALSE(std::isnan(bets)) << "unknown outcome \"" << hand.outcome << "\"\n" << g.dump();
-        bankroll += 10 * bets;
+        bankroll += std::llround(1000 * bets);  // bets of $10
         EXPECT_EQ(g.line(33, 22), bankroll_line(bankroll)) << hand.outcome << "\n" << g.dump();
         bankroll = hand.bankroll;
     }
@@ -281,6 +269,60 @@ TEST(CardeloSound, PlaysSilentlyWithoutADeviceAndSaysSoOnceTheScreenIsGone) {
     EXPECT_EQ(got[0].rfind("cardelo: ", 0), 0u) << got[0];
     EXPECT_NE(got[0].find("so the game is silent"), std::string::npos) << got[0];
 }
+
+// ---- keys without a character between the digits of a bet --------------------
+
+struct BetKeys {
+    const char* what;
+    const char* typed;  // the bet as the terminal sends it, ENTER not included
+    const char* echo;   // what the bet line shows, so what the game took
+};
+void PrintTo(const BetKeys& c, std::ostream* os) { *os << c.what << " \"" << printable(c.typed) << "\""; }
+
+class CardeloBetKeys : public testing::TestWithParam<BetKeys> {};
+
+TEST_P(CardeloBetKeys, LeaveTheBetAsTyped) {
+    const BetKeys& c = GetParam();
+    Session g({kCardelo});
+    to_the_seat(g, "n");
+    if (HasFatalFailure()) return;
+    g.type(c.typed);
+    // The echo ends with the bet's last digit once everything typed is read.
+    const char last = c.echo[std::string_view(c.echo).size() - 1];
+    ASSERT_TRUE(g.wait_until([&] {
+        const std::string line = g.line(33, 20);
+        return !line.empty() && line.back() == last;
+    }, kStep)) << g.dump();
+    EXPECT_EQ(g.line(33, 20), std::string(kBet) + c.echo) << g.dump();
+    // ENTER takes it: the first cards are dealt for it.
+    g.type("\r");
+    ASSERT_TRUE(g.wait_at(24, 3, "Player:  ")) << g.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CardeloBetKeys,
+    testing::Values(BetKeys{"F5", "1\x1b[15~5", "15"}, BetKeys{"F13", "1\x1b[25~5", "15"},
+                    BetKeys{"F1", "1\x1bOP5", "15"}, BetKeys{"ArrowUp", "1\x1b[A5", "15"},
+                    BetKeys{"CtrlArrowRight", "1\x1b[1;5C5", "15"},
+                    BetKeys{"KeypadCentre", "1\x1b[E5", "15"},
+                    BetKeys{"KeypadCentreApplicationMode", "1\x1bOE5", "15"},
+                    BetKeys{"AltLetter", "1\x1b" "a5", "15"}, BetKeys{"AltDigit", "1\x1b" "55", "15"},
+                    BetKeys{"AltArrow", "1\x1b\x1b[A5", "15"},
+                    BetKeys{"CursorPositionReport", "1\x1b[99;99R5", "15"},
+                    BetKeys{"DeviceAttributesReport", "1\x1b[?64;1;2c5", "15"},
+                    BetKeys{"FocusOut", "1\x1b[O5", "15"},
+                    BetKeys{"MouseReport", "1\x1b[M 555", "15"},
+                    BetKeys{"MouseReportExtended", "1\x1b[<0;12;5M5", "15"},
+                    BetKeys{"ColourReportEndedByBel", "1\x1b]11;rgb:0000/0000/0000\a5", "15"},
+                    BetKeys{"ColourReportEndedByEscBackslash", "1\x1b]11;rgb:ffff/ffff/ffff\x1b\\5", "15"},
+                    BetKeys{"DcsReport", "1\x1bP1$r0m\x1b\\5", "15"},
+                    BetKeys{"ApcReport", "1\x1b_Gi=31;OK\x1b\\5", "15"},
+                    BetKeys{"PmString", "1\x1b^12\x1b\\5", "15"},
+                    BetKeys{"Pasted", "1\x1b[200~0\x1b[201~", "10"},
+                    BetKeys{"UnpairedPasteStart", "1\x1b[200~5", "15"},
+                    BetKeys{"UnpairedPasteEnd", "1\x1b[201~5", "15"},
+                    BetKeys{"KeypadDigitsApplicationMode", "\x1bOq\x1bOu", "15"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // ---- ways out ---------------------------------------------------------------
 

@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LostTerminal,
     testing::Values(LostCase{"AtAPrompt", {"prompt"}, 129, ""},
                     LostCase{"AtAPromptHangupBlocked", {"prompt", "--block-hup"}, 1, kClosedLine},
-                    LostCase{"DuringAWaitHangupBlocked", {"wait", "30", "--block-hup"}, 1, kClosedLine}),
+                    LostCase{"DuringAWaitHangupBlocked", {"wait", "30", "--block-hup"}, 1, kClosedLine},
+                    LostCase{"DuringShortDelaysHangupBlocked", {"steps", "30", "--block-hup"}, 1, kClosedLine}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- no terminal ------------------------------------------------------
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
     testing::Values(OptionCase{"Version", {"--version"}, "probe 1.0.0"},
                     OptionCase{"VersionAfterOtherArguments", {"layout", "x", "--version"}, "probe 1.0.0"},
-                    OptionCase{"Help", {"--help"}, "Usage: probe [--help] [--version]"},
+                    OptionCase{"Help", {"--help"}, "Usage: probe [OPTION]..."},
                     OptionCase{"HelpShowsTheSummary", {"--help"}, "A probe of the terminal console."}),
     [](const auto& info) { return std::string(info.param.what); });
 

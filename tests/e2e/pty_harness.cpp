@@ -150,6 +150,7 @@ bool PtySession::pump(Timeout wait) {
     for (;;) {
         const ssize_t n = read(master_, buf, sizeof buf);
         if (n > 0) {
+            received_ += static_cast<size_t>(n);
             vterm_input_write(vt_, buf, static_cast<size_t>(n));
             continue;
         }
@@ -227,6 +228,13 @@ int PtySession::cursor_row() const {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
     return pos.row + 1;
+}
+
+bool PtySession::wait_until_read(Timeout timeout) {
+    return wait_until([&] {
+        int unread = 0;
+        return slave_ >= 0 && ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
+    }, timeout);
 }
 
 void PtySession::resize(int cols, int rows) {

@@ -22,6 +22,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,6 +79,8 @@ public:
     int cursor_row() const;
     bool cursor_visible() const { return cursor_visible_; }
     int bells() const { return bells_; }
+    // How many bytes the program has written to the terminal so far.
+    std::size_t received() const { return received_; }
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
@@ -86,6 +89,10 @@ public:
     bool wait_until(const std::function<bool()>& done, Timeout timeout = kDefaultTimeout);
     bool wait_for_text(std::string_view text, Timeout timeout = kDefaultTimeout);
     bool wait_for_text_at(int col, int r, std::string_view text, Timeout timeout = kDefaultTimeout);
+
+    // Until the program has read everything typed so far (bytes still on
+    // their way into the terminal's input are not seen: wait for them first).
+    bool wait_until_read(Timeout timeout = kDefaultTimeout);
 
     // Changes the window size (the program gets SIGWINCH).
     void resize(int cols, int rows);
@@ -115,6 +122,7 @@ private:
     int cols_;
     int rows_;
     int bells_ = 0;
+    std::size_t received_ = 0;
     bool cursor_visible_ = true;
 };
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "pty_harness.h"
+#include "support/game_screens.h"
 #include "support/screen_text.h"
 
 namespace e2e {
@@ -106,6 +108,23 @@ public:
         if (!wait_at(col, row, prompt)) return false;
         type(keys);
         return wait_gone(col, row, prompt);
+    }
+    // Until a prompt of `game` that `wanted` accepts stands at its place;
+    // nullptr when none came by the deadline or the program ended.
+    const screens::PromptAt* wait_for_prompt(screens::Game game, const std::function<bool(screens::Prompt)>& wanted,
+                                             Timeout timeout = kStep) {
+        const screens::PromptAt* shown = nullptr;
+        wait_until([&] {
+            shown = screens::prompt_shown(game, *this);
+            if (shown != nullptr && !wanted(shown->id)) shown = nullptr;
+            return shown != nullptr || !running();
+        }, timeout);
+        return shown;
+    }
+    // Types the answer to the prompt and waits until the game has taken it.
+    bool answer(const screens::PromptAt& prompt, std::string_view keys) {
+        type(keys);
+        return wait_gone(prompt.col, prompt.row, prompt.text);
     }
     // Every row of the game's screen that is not blank, as "row: text".
     std::vector<std::string> drawn_rows() const {

@@ -110,9 +110,44 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Letter", "y", 'y'}, KeyCase{"ArrowDropped", "\x1bOAz", 'z'},
                     KeyCase{"ArrowWithoutKeypadModeDropped", "\x1b[Bz", 'z'},
                     KeyCase{"FunctionKeyDropped", "\x1bOPz", 'z'}, KeyCase{"TabDropped", "\tz", 'z'},
+                    KeyCase{"UnknownFunctionKeyDropped", "\x1b[25~z", 'z'},
+                    KeyCase{"AltLetterDropped", "\x1bxz", 'z'},
+                    KeyCase{"TerminalReportDropped", "\x1b[99;99Rz", 'z'},
                     KeyCase{"KeypadDigitInApplicationMode", "\x1bOw", '7'},
                     KeyCase{"KeypadMinusInApplicationMode", "\x1bOm", '-'}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ESC alone is Escape once the ESC delay has passed; what follows later is
+// a key of its own, not Alt with it. With no delay at all, a sequence that
+// arrives at once is still read whole.
+struct EscapeCase {
+    const char* what;
+    const char* escdelay;  // nullptr: not set
+};
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.what; }
+
+class Escape : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(Escape, AloneThenAKeyAreTwoKeysAndASequenceSentAtOnceIsDropped) {
+    Options options;
+    if (GetParam().escdelay != nullptr) options.env.push_back(std::string("ESCDELAY=") + GetParam().escdelay);
+    auto s = probe({"keys"}, options);
+    ASSERT_TRUE(s->wait_for_text("keys:"));
+    s->type("\x1b");
+    ASSERT_TRUE(s->wait_for_text_at(1, 2, "count 1 last 27")) << s->dump();
+    s->type("y");
+    ASSERT_TRUE(s->wait_for_text_at(1, 2, "count 2 last 121")) << s->dump();
+    s->type("\x1b[A\x1b" "az");
+    // Row 3 is drawn after row 2: wait for both.
+    EXPECT_TRUE(s->wait_until([&] {
+        return s->text(1, 2, 16) == "count 3 last 122" && s->text(1, 3, 11) == "27 121 122 ";
+    })) << s->dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Escape,
+                         testing::Values(EscapeCase{"UsualDelay", nullptr}, EscapeCase{"NoDelay", "0"},
+                                         EscapeCase{"LongerDelay", "200"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Keys, TypedDuringAWaitAreKeptInOrder) {
     auto s = probe({"wait", "1"});

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,36 +81,23 @@ Spin spin(Session& g) {
     if (!g.wait_at(17, 22, "You spun a ")) return result;
     if (std::sscanf(g.at(28, 22, 3).c_str(), "%d", &result.spun) != 1) return result;
     using screens::Prompt;
-    struct Answer {
-        Prompt prompt;
-        const char* keys;
-    };
-    static const Answer answers[] = {
+    static const screens::Answer answers[] = {
         {Prompt::action, "e"}, {Prompt::fire, "f"},     {Prompt::station, "n"},
         {Prompt::land, "l"},   {Prompt::guess, nullptr},
     };
     int guess = 0;
     for (;;) {
-        const screens::PromptAt* shown = nullptr;
-        const Answer* asked = nullptr;
-        bool again = false;
-        g.wait_until([&] {
-            shown = screens::prompt_shown(screens::Game::trip, g);
-            again = shown != nullptr && shown->id == Prompt::spin;
-            for (const Answer& a : answers) {
-                if (shown != nullptr && shown->id == a.prompt) asked = &a;
-            }
-            return again || asked != nullptr || !g.running();
-        }, kStep);
-        if (again) return result;
-        if (asked == nullptr) {
+        const screens::PromptAt* shown = g.wait_for_prompt(
+            screens::Game::trip, [](Prompt p) { return p == Prompt::spin || screens::answer_for(answers, p) != nullptr; });
+        if (shown == nullptr) {
             result.ended = !g.running();
             return result;
         }
+        if (shown->id == Prompt::spin) return result;
         // A guess in the time warp is typed with ENTER; try each number once.
+        const screens::Answer* asked = screens::answer_for(answers, shown->id);
         const std::string keys = asked->keys ? asked->keys : std::to_string(guess++ % 10 + 1) + "\r";
-        g.type(keys);
-        if (!g.wait_gone(shown->col, shown->row, shown->text)) return result;
+        if (!g.answer(*shown, keys)) return result;
     }
 }
 
@@ -257,6 +245,43 @@ INSTANTIATE_TEST_SUITE_P(
                     WayOut{"LostTerminalAtThePad", kAtThePad, Way::lost_terminal, nullptr, 0, 128 + SIGHUP, ""},
                     WayOut{"ClosedInputAtThePad", kAtThePad, Way::closed_input, nullptr, 0, 1, kClosed}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---- a lost terminal during a sound ---------------------------------------------
+
+// The opening effect is five seconds of 1 ms tones. Closed just after the
+// effect begins, the game must end long before the effect would have: the
+// deadline is generous (the game means to end within half a second) and
+// still well short of the effect's end.
+constexpr Timeout kWellBeforeTheEffectEnds = 2500ms;
+
+TEST(VoyzenLostTerminal, DuringTheOpeningEffectUnderAShellThatIgnoresHangups) {
+    Options options;
+    options.stderr_path = stderr_file();
+    // The shell leads the session, so the hangup goes to it alone, and it
+    // ignores it: only the dead input can tell the game.
+    Session g(std::vector<std::string>{"/bin/sh", "-c", "trap '' HUP; \"$0\"; exit $?", kVoyzen}, options);
+    ASSERT_TRUE(g.answer(23, 21, kInstructions, "n")) << g.dump();
+    ASSERT_TRUE(g.wait_at(23, 21, kSound)) << g.dump();
+    g.type("y");
+    // The answer is taken once the game has read it; the screen shows
+    // nothing new until the effect is over.
+    g.wait_until([] { return false; }, 100ms);
+    ASSERT_TRUE(g.wait_until_read(kStep));
+    ASSERT_TRUE(g.shows(23, 21, kSound)) << "the effect is over already\n" << g.dump();
+    g.close_terminal();
+    const auto exit = g.wait_exit(kWellBeforeTheEffectEnds);
+    ASSERT_TRUE(exit) << "still running with the terminal gone";
+    EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
+    EXPECT_EQ(exit->status(), 1);
+    // The game's word on the closed input, and at most its note about a
+    // missing sound device.
+    const std::string err = take_file(options.stderr_path);
+    EXPECT_EQ(err.rfind(kClosed, 0), 0u) << err;
+    std::istringstream lines(err);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind("voyzen: ", 0), 0u) << line;
+    EXPECT_LE(count, 2) << err;
+}
 
 }  // namespace
 }  // namespace e2e::games

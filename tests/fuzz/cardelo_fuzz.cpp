@@ -1,7 +1,6 @@
 // Any stream of keys, with any seed, played at the blackjack table: the game
 // never crashes or hangs, the shoe never deals a card twice between shuffles,
-// and money stays a finite number.
-#include <cmath>
+// and money stays within the table's limits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const console::ScriptEnded&) {
     }
     const cardelo::Table& t = game.t;
-    if (!std::isfinite(t.bkrl) || !std::isfinite(t.bet) || !std::isfinite(t.insbet)) std::abort();
+    // Money stays within what the table's limits allow: no hand costs more
+    // than four times the largest bet, insurance is half a bet at most, and
+    // a stake never goes below nothing or past a doubled bet with insurance.
+    if (t.bkrl < -4 * cardelo::kMaxBet) std::abort();
+    if (t.insbet < 0 || t.insbet > cardelo::kMaxBet / 2) std::abort();
+    if (t.bet < 0 || (t.bet > 2 * cardelo::kMaxBet + cardelo::kMaxBet / 2 && t.bet != cardelo::kLeave)) std::abort();
     if (t.crdctr < 0 || t.crdctr > cardelo::kShoeSize) std::abort();
     std::set<int> dealt;
     for (int i = 0; i < t.crdctr; ++i) {

@@ -1,11 +1,12 @@
 // The rules of settlement, written afresh from the table's rules: given the
 // finished table as the screen shows it and what the player did (the stake,
 // a double, insurance), the outcome line the hand must end with and what it
-// does to the bankroll. Amounts are figured in double; the soak bets in
-// quarter dollars, so every amount is exact in single precision too.
+// does to the bankroll. Amounts are whole cents: insurance is half the bet
+// and a blackjack pays three halves of it, each rounded down to a cent; the
+// stakes a split truncates are the bet's whole dollars.
 #pragma once
 
-#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,12 @@ namespace soak::table {
 
 // What the player did in one hand.
 struct Decisions {
-    double stake = 0;       // the accepted bet
+    std::int64_t stake = 0;  // the accepted bet, in cents
     bool insured = false;   // said yes to insurance
     bool doubled = false;   // doubled the single hand or the first split hand
     bool doubled2 = false;  // doubled the second split hand
     bool split = false;
-    double bankroll = 0;             // the bankroll at the deal
+    std::int64_t bankroll = 0;       // the bankroll at the deal, in cents
     bool split_offered = false;
     bool insurance_offered = false;
     int hits = 0, hits2 = 0;         // hits taken on the single (or first) and the second hand
@@ -32,7 +33,7 @@ inline bool is_pair(int a, int b) { return points_of(a) == points_of(b) && (poin
 
 struct Verdict {
     std::string line;             // the outcome line expected on row 19
-    double change = 0;            // what the hand does to the bankroll
+    std::int64_t change = 0;      // what the hand does to the bankroll, in cents
     std::vector<std::string> faults;  // what the table shows against the rules
 };
 
@@ -76,8 +77,8 @@ inline Verdict judge_single(const TableView& t, const Decisions& dec) {
     check_total(p, "player", v);
     check_total(d, "dealer", v);
     const int pt = best_total(p.ranks), dt = best_total(d.ranks);
-    const double ins = dec.insured ? dec.stake * 0.5 : 0.0;
-    const double stake = dec.stake * (dec.doubled ? 2 : 1);
+    const std::int64_t ins = dec.insured ? dec.stake / 2 : 0;
+    const std::int64_t stake = dec.stake * (dec.doubled ? 2 : 1);
     const bool blackjack = p.ranks.size() == 2 && pt == 21;
     if (p.ranks.size() < 2 || d.ranks.empty()) {
         v.faults.push_back("a hand without its cards");
@@ -98,7 +99,7 @@ inline Verdict judge_single(const TableView& t, const Decisions& dec) {
             v.line = "It is a blackjack push";
         } else {
             v.line = "You win with blackjack";
-            v.change = 1.5 * dec.stake;
+            v.change = 3 * dec.stake / 2;
         }
         return v;
     }
@@ -173,8 +174,8 @@ inline Verdict judge_split(const TableView& t, const Decisions& dec) {
     if (plays) check_dealer_draws(d, dealer_bj, v);
     if (plays && !dealer_bj && !d.total) v.faults.push_back("no dealer total");
     if (dealer_bj && d.col55 != "* BLACKJACK *") v.faults.push_back("dealer blackjack not marked");
-    const double whole = std::floor(dec.stake);
-    const double s1 = dec.stake * (dec.doubled ? 2 : 1), s2 = whole * (dec.doubled2 ? 2 : 1);
+    const std::int64_t whole = dec.stake - dec.stake % 100;
+    const std::int64_t s1 = dec.stake * (dec.doubled ? 2 : 1), s2 = whole * (dec.doubled2 ? 2 : 1);
     auto judge = [&](int total) {
         if (total > 21 || dealer_bj || (dt <= 21 && total < dt)) return Result::lose;
         if (dt > 21 || total > dt) return Result::win;
@@ -198,18 +199,18 @@ inline Verdict judge_split(const TableView& t, const Decisions& dec) {
     };
     for (const Row& row : rows)
         if (row.a == r1 && row.b == r2) v.line = row.line;
-    auto sign = [](Result r) { return r == Result::win ? 1.0 : r == Result::lose ? -1.0 : 0.0; };
+    auto sign = [](Result r) { return r == Result::win ? 1 : r == Result::lose ? -1 : 0; };
     v.change = dealer_bj ? -whole : sign(r1) * s1 + sign(r2) * s2;
     return v;
 }
 
-// The result line of the final tally for a bankroll.
-inline std::string tally_line(double bankroll) {
-    if (bankroll > 500) return "You won " + money(bankroll - 500);
-    if (bankroll >= 5 && bankroll < 500) return "You lost " + money(500 - bankroll);
-    if (bankroll > 0 && bankroll < 5) return "Sorry buddy - you only have " + money(bankroll);
+// The result line of the final tally for a bankroll in cents.
+inline std::string tally_line(std::int64_t bankroll) {
+    if (bankroll > 50'000) return "You won " + money(bankroll - 50'000);
+    if (bankroll >= 500 && bankroll < 50'000) return "You lost " + money(50'000 - bankroll);
+    if (bankroll > 0 && bankroll < 500) return "Sorry buddy - you only have " + money(bankroll);
     if (bankroll == 0) return "What a shame - you have lost your shirt!";
-    if (bankroll == 500) return "You broke even!";
+    if (bankroll == 50'000) return "You broke even!";
     return "you owe the house " + money(-bankroll);
 }
 

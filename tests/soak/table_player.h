@@ -4,7 +4,9 @@
 // bankroll from the outcomes it sees and checks every hand as it ends.
 #pragma once
 
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -25,7 +27,7 @@ using screens::Prompt;
 struct TablePlayer : RandomPlayer<cardelo::Game> {
     int hand_cap;                   // hands before leaving with 999
 
-    double bankroll = cardelo::kStake;  // the player's own account
+    std::int64_t bankroll = 50'000;  // the player's own account, in cents: $500
     int hands = 0;
     int unjudged = 0;
     std::map<std::string, int> paths;  // how often each road of play was taken  // a last hand whose table was never shown whole
@@ -116,7 +118,7 @@ struct TablePlayer : RandomPlayer<cardelo::Game> {
     void decision(const console::Screen& s, bool may_double) {
         const bool second = dec.split && s.dump().find("Second hand:") != std::string::npos;
         int& asked = second ? dec.asked2 : dec.asked;
-        const double stake = second && dec.doubled ? 2 * dec.stake : dec.stake;
+        const std::int64_t stake = second && dec.doubled ? 2 * dec.stake : dec.stake;
         const bool first = asked++ == 0;
         if (may_double != (first && bankroll - 2 * stake >= 0))
             return fault(may_double ? "doubling offered where it may not be" : "doubling not offered where it may be");
@@ -133,36 +135,73 @@ struct TablePlayer : RandomPlayer<cardelo::Game> {
         expect = Expect::nothing;
     }
 
+    // An amount in cents as typed with two decimals.
+    static std::string typed_cents(std::int64_t cents) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%lld.%02lld", static_cast<long long>(cents / 100),
+                      static_cast<long long>(cents % 100));
+        return buf;
+    }
+
     void bet() {
+        // What is typed, and the amount in cents the table must read from it
+        // (none for a line without a number).
         std::string line;
+        std::optional<std::int64_t> amount;
         const int r = roll(1000);
         if (hands >= hand_cap || r < 3) {
             line = "999";
-        } else if (r < 600) {
-            line = std::to_string(5 + roll(96));
+            amount = 99'900;
+        } else if (r < 500) {
+            const int d = 5 + roll(96);
+            line = std::to_string(d);
+            amount = 100 * d;
         } else if (r < 780) {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, chance(50) ? "%.2f" : "%g", 5 + 0.25 * roll(381));
-            line = buf;
+            // Dollars and cents; now and then a third decimal, rounded half up.
+            const std::int64_t c = 500 + roll(9501);
+            line = typed_cents(c);
+            amount = c;
+            if (chance(30)) {
+                const int d = roll(10);
+                line += static_cast<char>('0' + d);
+                amount = c + (d >= 5 ? 1 : 0);
+            }
         } else if (r < 830) {
             line = chance(50) ? "5" : "100";
+            amount = line == "5" ? 500 : 10'000;
         } else if (r < 860) {
-            line = std::to_string(static_cast<int>(std::floor(bankroll)) + 1 + roll(20));
+            const std::int64_t d = bankroll / 100 + 1 + roll(20);
+            line = std::to_string(d);
+            amount = 100 * d;
+        } else if (r < 900) {
+            // The bankroll as shown, to the cent.
+            line = typed_cents(bankroll);
+            amount = bankroll;
         } else {
-            static const char* refused[] = {"4.99", "100.01", "0", "3", "-20", "150", "", "abc", "1e999", "nan", "99999", "4.75"};
-            line = refused[roll(12)];
+            struct Entry {
+                const char* typed;
+                std::optional<std::int64_t> cents;
+            };
+            static const Entry entries[] = {
+                {"4.99", 499},    {"100.01", 10'001}, {"0", 0},           {"3", 300},        {"-20", -2000},
+                {"150", 15'000},  {"", std::nullopt}, {"abc", std::nullopt}, {"1e999", std::nullopt},
+                {"nan", std::nullopt}, {"99999", 9'999'900}, {"4.75", 475}, {"4.995", 500}, {"4.994", 499},
+                {"100.005", 10'001}, {"100.004", 10'000}, {"1e2", 10'000}, {"7.5e0", 750},
+                {"99999999999999999999999", INT64_MAX}, {"999.004", 99'900}, {"999.005", 99'901},
+            };
+            const Entry& e = entries[roll(static_cast<int>(std::size(entries)))];
+            line = e.typed;
+            amount = e.cents;
         }
-        // What the table must do with it: a line without a number is no bet.
-        double v = 0;
-        if (line != "1e999" && !line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-'))
-            v = static_cast<float>(std::strtod(line.c_str(), nullptr));
-        if (v < 5 || (v > 100 && v != 999))
+        // A line without a number is no bet: the table judges it as nothing.
+        const std::int64_t v = amount.value_or(0);
+        if (v < 500 || (v > 10'000 && v != 99'900))
             expect = Expect::limits;
-        else if (v > bankroll && v != 999)
+        else if (v > bankroll && v != 99'900)
             expect = Expect::bankroll;
         else
             expect = Expect::accept;
-        if (expect == Expect::accept && v == 999) {
+        if (expect == Expect::accept && v == 99'900) {
             left = true;
         } else if (expect == Expect::accept) {
             in_hand = true;
@@ -192,7 +231,7 @@ struct TablePlayer : RandomPlayer<cardelo::Game> {
         if (shuffle_seen) ++paths["reshuffle"];
         if (view.outcome != v.line) fault("outcome \"" + view.outcome + "\", the rules give \"" + v.line + "\"");
         bankroll += v.change;
-        if (whole && static_cast<double>(g.t.bkrl) != bankroll)
+        if (whole && g.t.bkrl != bankroll)
             fault("bankroll " + money(g.t.bkrl) + ", the outcomes add up to " + money(bankroll));
         count_cards(view);
     }
@@ -239,20 +278,20 @@ struct TablePlayer : RandomPlayer<cardelo::Game> {
                 in_hand = false;
                 ++hands;
                 ++unjudged;
-                const double w = std::floor(dec.stake), s1 = dec.stake * (dec.doubled ? 2 : 1),
-                             s2 = w * (dec.doubled2 ? 2 : 1);
+                const std::int64_t w = dec.stake - dec.stake % 100, s1 = dec.stake * (dec.doubled ? 2 : 1),
+                                   s2 = w * (dec.doubled2 ? 2 : 1);
                 bool found = false;
-                for (double c : {s1 + s2, s1 - s2, -s1 + s2, -s1 - s2, 0.0, s1, -s1, s2, -s2, -w})
-                    found = found || static_cast<double>(g.t.bkrl) == bankroll + c;
+                for (std::int64_t c : {s1 + s2, s1 - s2, -s1 + s2, -s1 - s2, std::int64_t{0}, s1, -s1, s2, -s2, -w})
+                    found = found || g.t.bkrl == bankroll + c;
                 if (!found)
                     fault("the last split's bankroll " + money(g.t.bkrl) + " fits none of its outcomes from " +
                           money(bankroll) + " with a stake of " + money(dec.stake));
                 bankroll = g.t.bkrl;
             }
         }
-        if (static_cast<double>(g.t.bkrl) != bankroll)
+        if (g.t.bkrl != bankroll)
             fault("final bankroll " + money(g.t.bkrl) + ", the outcomes add up to " + money(bankroll));
-        if (!(left || bankroll < cardelo::kMinBet)) fault("the game ended with money and no 999");
+        if (!(left || bankroll < 500)) fault("the game ended with money and no 999");
         const console::Screen& s = con.screen();
         const std::string expect_line = tally_line(bankroll);
         if (s.dump().find(expect_line) == std::string::npos) fault("the tally lacks \"" + expect_line + "\"");

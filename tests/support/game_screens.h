@@ -3,7 +3,9 @@
 // place, and the lines that give the distance, the fuel and the money.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -84,6 +86,19 @@ Prompt prompt_of(Game game, const Screen& screen) {
     return p != nullptr ? p->id : Prompt::unknown;
 }
 
+// A prompt and the keys a scripted player types at it.
+struct Answer {
+    Prompt prompt;
+    const char* keys;
+};
+
+// The answer to `p` in `answers`, nullptr for none.
+inline const Answer* answer_for(std::span<const Answer> answers, Prompt p) {
+    for (const Answer& a : answers)
+        if (a.prompt == p) return &a;
+    return nullptr;
+}
+
 // ---- the trip's lines
 
 // A distance in hundred thousands of miles as the trip words it:
@@ -106,13 +121,13 @@ inline std::string refuelled_line(int fuel) { return "You now have " + std::to_s
 
 // ---- the table's lines
 
-// "$512.50", "$-10.00".
-inline std::string money(double amount) {
+// An amount in cents as the table shows it: "$512.50", "$-10.00".
+inline std::string money(std::int64_t cents) {
     char text[48];
-    std::snprintf(text, sizeof text, "$%.2f", amount);
+    std::snprintf(text, sizeof text, "$%.2f", static_cast<double>(cents) / 100);
     return text;
 }
 
-inline std::string bankroll_line(double amount) { return "Bankroll is " + money(amount); }
+inline std::string bankroll_line(std::int64_t cents) { return "Bankroll is " + money(cents); }
 
 }  // namespace screens

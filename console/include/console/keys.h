@@ -1,32 +1,25 @@
-// What a key read from the terminal delivers to the games. Pure, so it is
-// tested without a terminal; the terminal front end checks at compile time
-// that these codes are the terminal library's own.
+// What one byte from the terminal delivers to the games, outside escape
+// sequences (key_decoder.h reads those). Pure, so it is tested without a
+// terminal.
 #pragma once
 
 #include "console/console.h"
 
 namespace console::keys {
 
-// The terminal library's codes for the few keys without a character that
-// matter here.
-inline constexpr int kTermEnter = 0527;      // keypad Enter, also ESC O M
-inline constexpr int kTermBackspace = 0407;
-inline constexpr int kTermResize = 0632;     // not a key: the window changed
-inline constexpr int kNoKey = -1;            // what map() gives for a dropped key
+inline constexpr int kNoKey = -1;  // what a dropped byte or sequence gives
 
-// ENTER is 13 whether it came as carriage return, line feed or the keypad's
-// Enter; the backspace keys all give 8, which line input uses; ESC is 27;
-// printable ASCII is delivered as typed. Everything else (function keys,
-// arrows, control characters, bytes above 127, resizes) is dropped.
+// ENTER is 13 whether it came as carriage return or line feed; DEL and
+// Ctrl-H (what backspace keys send) both give 8, which line input uses; ESC
+// is 27; printable ASCII is delivered as typed. Everything else (other
+// control characters, bytes above 127) is dropped.
 constexpr int map(int code) {
     switch (code) {
     case 13:
     case 10:
-    case kTermEnter:
         return kEnter;
     case 8:
     case 127:
-    case kTermBackspace:
         return kBackspace;
     case 27:
         return kEsc;
