@@ -21,7 +21,7 @@ namespace {
 
 using console::Audible;
 using console::Micros;
-using Effect = test_support::EffectFn;
+using test_support::EffectFn;
 using test_support::ms;
 using test_support::play;
 namespace snd = voyzen::sound;
@@ -31,7 +31,7 @@ Audible heard(long long from, long long to, int hz) { return {ms(from), ms(to), 
 
 struct Stretch {
     const char* name;
-    Effect effect;
+    EffectFn effect;
     std::vector<Audible> expected;  // consecutive pieces of what is heard
 };
 

@@ -14,14 +14,14 @@ namespace {
 
 using console::Micros;
 using console::ToneRequest;
-using Effect = test_support::EffectFn;
+using test_support::EffectFn;
 using test_support::ms;
 using test_support::play;
 namespace snd = voyzen::sound;
 
 struct Figures {
     const char* name;
-    Effect effect;
+    EffectFn effect;
     std::size_t requests;  // sound and nosound together
     std::size_t tones;     // sound requests only
     int first_hz;
