@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
@@ -16,6 +17,7 @@
 #include "random_player.h"
 #include "support/game_screens.h"
 #include "trip_rules.h"
+#include "voyzen/core/eras.h"
 #include "voyzen/core/game.h"
 
 namespace soak::trip {
@@ -43,6 +45,10 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
     int warps = 0, stations = 0, combats = 0;
     bool in_situation = false;  // an answer was given and the next spin is not yet asked for
     int fuel_drops = 0, guesses = 0, turns = 0;
+    bool answered = false;      // an E, F, R or N went in and no prompt came since
+    bool outcome_seen = false;  // ... and row 9 has shown its outcome
+    bool edges = false;         // every draw is an edge value; guesses never repeat in a warp
+    std::set<int> tried;        // the valid guesses of this warp
 
     Lessons* lessons = nullptr;  // set: answer as learned, else at random
     std::string lesson;          // the scene just answered
@@ -51,6 +57,18 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
 
     TripPilot(std::int64_t seconds, std::uint32_t seed, Lessons* learned = nullptr)
         : RandomPlayer(seconds, seed, 200'000, "xq7 .Z"), lessons(learned) {}
+
+    // The generator's values at the edges of the trip's draws: for rnd(n)
+    // with n of 3, 4, 10, 15 and 20, n - 1 gives n and n comes round to 1;
+    // 31 to 33 come round to 12 to 14 of 20.
+    static constexpr int kEdgeValues[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 12, 14, 15, 19, 20, 31, 32, 33};
+
+    // Every draw of the trip (more than any trip makes) takes one of them.
+    void draw_at_the_edges() {
+        edges = true;
+        for (int i = 0; i < 20'000; ++i)
+            con.random().force(kEdgeValues[static_cast<std::size_t>(roll(static_cast<int>(std::size(kEdgeValues))))]);
+    }
 
     bool fly() {
         if (!run("trip")) return false;
@@ -100,6 +118,11 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
         if (moved != 0 && !has(s.line(22), ("You spun a " + std::to_string(moved / 2)).c_str()))
             fault("the ship moved " + std::to_string(moved) + " after another spin");
         if (moved != 0 && (moved < 2 || moved > 20 || moved % 2 != 0)) fault("the ship moved " + std::to_string(moved));
+        if (has(s.line(22), "You spun a ")) {
+            const int spun = std::atoi(s.line(22).c_str() + s.line(22).find("You spun a ") + 11);
+            if (spun < 1 || spun > 10) fault("a spin of " + std::to_string(spun));
+        }
+        if (answered && !stripped(s.line(9)).empty()) outcome_seen = true;
         if (st.dist > 350 || st.dist <= -20) fault("distance " + std::to_string(st.dist));
         if (st.ctr != last.ctr && st.ctr != last.ctr + 1) fault("spins jumped");
         if (moved != 0 && st.ctr != last.ctr + 1 && st.ctr != last.ctr) fault("a move without a spin");
@@ -119,6 +142,9 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
     }
 
     void decide() override {
+        // Every answer to a situation shows what came of it.
+        if (answered && !outcome_seen) fault("an answer without an outcome");
+        answered = false;
         const screens::PromptAt* shown = screens::prompt_shown(screens::Game::trip, con.screen());
         if (opening_prompt(shown)) return;
         const Prompt p = shown != nullptr ? shown->id : Prompt::unknown;
@@ -138,6 +164,8 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
             if (lessons && lessons->count(lesson)) answer = (*lessons)[lesson];
             before = g.st;
             in_situation = true;
+            answered = true;
+            outcome_seen = false;
             pending = junk() + either(answer[0]);
         } else if (p == Prompt::land) {
             pending = junk() + either('l');
@@ -152,7 +180,10 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
             if (chance(10)) {
                 pending = std::string(refused[roll(7)]) + "\r";
             } else {
-                pending = std::to_string(1 + roll(10)) + "\r";
+                int guess = 1 + roll(10);
+                while (edges && tried.size() < 10 && tried.count(guess)) guess = guess % 10 + 1;
+                tried.insert(guess);
+                pending = std::to_string(guess) + "\r";
                 ++valid_guesses;
                 ++guesses;
             }
@@ -204,7 +235,15 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
             warp_ctr = g.st.ctr;
             warp_base = era_picks - 1;
             valid_guesses = 0;
+            tried.clear();
         }
+        // Ten different guesses always include the hidden number.
+        if (tried.size() == 10) fault("ten different guesses did not get out of the time warp");
+        bool known = false;
+        for (const auto& e : voyzen::kEras)
+            known = known || stripped(con.screen().line(12)) ==
+                                 "** The year is " + std::string(e.year) + " - " + std::string(e.event) + " **";
+        if (!known) fault("an era line that is none of the twenty");
         if (era_picks - warp_base != valid_guesses + 1)
             fault(std::to_string(era_picks - warp_base) + " eras for " + std::to_string(valid_guesses + 1) + " guesses");
     }
@@ -212,6 +251,7 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
     // The closing screens the trip's end calls for.
     void finish() {
         const voyzen::TripState& st = g.st;
+        if (answered && !outcome_seen) fault("an answer without an outcome");
         std::vector<Close> want;
         if (!spun_once) {
             want = {Close::launch_crash};

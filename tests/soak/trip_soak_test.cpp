@@ -43,6 +43,28 @@ TEST_P(TripSoak, EveryTripKeepsItsRulesAndClosesAsItsStateCallsFor) {
     }
 }
 
+// Trips whose every draw is a value at an edge of some draw's range keep the
+// same rules: every spin is 1 to 10, every answer has an outcome, ten
+// different guesses get out of a time warp, the pickers give only their
+// values and every era shown is one of the twenty.
+TEST(TripSoakAtTheEdges, EveryDrawAtAnEdgeOfItsRange) {
+    int warps = 0, combats = 0;
+    for (std::uint32_t seed = 1; seed <= 2'000 / kScaleDown; ++seed) {
+        const std::int64_t seconds = 1'767'000'000 + seed;
+        TripPilot p(seconds, seed);
+        p.draw_at_the_edges();
+        const bool ended = p.fly();
+        ASSERT_TRUE(ended && p.faults.empty())
+            << "pilot seed " << seed << ": " << (p.faults.empty() ? std::string("stopped") : p.faults.front())
+            << "\nkeys: " << p.keys;
+        warps += p.warps;
+        combats += p.combats;
+    }
+    // The edges reach the warp and the combat, where most of the draws are.
+    EXPECT_GT(warps, 0);
+    EXPECT_GT(combats, 0);
+}
+
 // A failure's clock and keys replay its trip exactly.
 TEST(TripSoakReplay, TheClockAndTheKeysReplayATrip) {
     Lessons lessons;

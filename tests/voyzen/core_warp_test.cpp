@@ -1,5 +1,6 @@
 // The time warp: eras, guesses, fuel, and the edge cases of an emptying
 // tank and of refused entries.
+#include <algorithm>
 #include <set>
 
 #include "scripted_trip.h"
@@ -65,8 +66,9 @@ TEST(Timewarp, RefusedEntriesRepeatThePromptForFree) {
     ASSERT_TRUE(t.go());
     EXPECT_EQ(t.g.st.fuel, 380);
     EXPECT_EQ(t.row(22), "                You did it!");
-    // Ten showings of the prompt, half a second each, after the 1 s entry.
-    EXPECT_EQ(t.con.now(), 1'000'000 + 10 * 500'000);
+    // Ten showings of the prompt, half a second each, after the 1 s entry,
+    // and the 2 s the good news stands.
+    EXPECT_EQ(t.con.now(), 1'000'000 + 10 * 500'000 + 2'000'000);
 }
 
 TEST(Timewarp, EnteringWithTenUnitsShowsNoEraAndAsksNothing) {
@@ -112,6 +114,86 @@ TEST(Timewarp, EffectsInOrder) {
     EXPECT_EQ(untimed(t.con.tones().log()),
               untimed({sound::timewarpsnd, sound::whirl, sound::whirl, sound::outwarpsnd}));
 }
+
+// The good news of a right guess stands with the fuel line until the wheel
+// goes on: 2 s (after the way-out effect, with sound on) before the next spin
+// prompt clears row 22. On the last fuel the out-of-fuel screen's own 5 s
+// pause shows it, with nothing added.
+struct HoldCase {
+    const char* name;
+    bool sound;
+    std::int16_t fuel;
+    const char* keys;         // the spin, then the guesses
+    const char* fuel_line;    // row 20 while the news stands
+    console::Micros shown_at;  // when the news appears (sound off)
+    console::Micros stands;    // how long it stands
+    const char* then;         // what is on the screen when it goes
+};
+
+const HoldCase kHoldCases[] = {
+    {"right_first", false, 400, "\r7\r", "You have 380 units of fuel", 2'000'000, 2'000'000,
+     "Press ENTER to spin cosmic wheel"},
+    {"right_first_with_sound", true, 400, "\r7\r", "You have 380 units of fuel", -1, 2'000'000,
+     "Press ENTER to spin cosmic wheel"},
+    {"wrong_then_right", false, 400, "\r3\r7\r", "You have 370 units of fuel", 2'500'000, 2'000'000,
+     "Press ENTER to spin cosmic wheel"},
+    {"wrong_then_right_with_sound", true, 400, "\r3\r7\r", "You have 370 units of fuel", -1, 2'000'000,
+     "Press ENTER to spin cosmic wheel"},
+    {"right_on_the_last_fuel", false, 20, "\r7\r", "You have 0 units of fuel", 2'000'000, 5'000'000,
+     "Oh no!  You are out of fuel."},
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+class WarpHold : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(WarpHold, TheGoodNewsStandsUntilTheWheelGoesOn) {
+    const HoldCase& c = GetParam();
+    Trip t(c.keys);
+    t.keep_frames();
+    t.sound(c.sound);
+    t.g.st.dist = 200;
+    t.g.st.fuel = c.fuel;
+    t.draws({10, 1, 7, 4, 5});  // a spin of 10, the warp, 7 to guess, two eras
+    t.run([](Game& g) { g.travel(); });
+
+    const auto& shots = t.frames;
+    const auto news = [](const Frame& f) { return f.row(22) == "                You did it!"; };
+    auto first = std::find_if(shots.begin(), shots.end(), news);
+    ASSERT_NE(first, shots.end()) << "the good news never showed";
+    const console::Micros shown = first->at;
+    auto gone = std::find_if_not(first, shots.end(), news);
+    const console::Micros left = gone == shots.end() ? t.con.now() : gone->at;
+    for (auto f = first; f != gone; ++f)
+        EXPECT_EQ(f->row(20), "                " + std::string(c.fuel_line)) << "at " << f->at;
+    EXPECT_EQ(left - shown, c.stands);
+
+    if (c.sound) {
+        // The news comes when the way-out effect ends, and the speaker is
+        // silent while it stands.
+        const auto& log = t.con.tones().log();
+        const auto out = timed(sound::outwarpsnd);
+        ASSERT_GE(log.size(), out.size());
+        const std::size_t from = log.size() - out.size();
+        std::vector<Step> want = out;
+        for (Step& step : want) step.at -= out.front().at;
+        EXPECT_EQ(shape(log, from), want);
+        const console::Micros out_start = log[from].at - out.front().at;
+        EXPECT_EQ(shown, out_start + duration_of(sound::outwarpsnd));
+        EXPECT_LE(log.back().at, shown);
+    } else {
+        EXPECT_EQ(shown, c.shown_at);
+        EXPECT_TRUE(t.con.tones().log().empty());
+    }
+    const std::string screen = t.con.screen().dump();
+    EXPECT_NE(screen.find(c.then), std::string::npos) << screen;
+    if (gone != shots.end()) {
+        EXPECT_EQ(gone->row(22), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timewarp, WarpHold, ::testing::ValuesIn(kHoldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Year, EveryEraLineFitsItsRowAndKeepsItsForm) {
     std::set<std::string_view> years;

@@ -15,14 +15,20 @@ struct OutcomeRun {
     int draw;
     bool sound;
     bool upper;
+    bool wrapped = false;  // the generator gives draw + 9, not draw - 1
 };
 
+// Each row at both ends of its draws. A draw of 1 is also forced as the
+// generator's 10, which only a draw of 1 to 10 brings round to 1 (one to 11
+// would give 11, which no row covers); a draw of 10 is the generator's 9,
+// which one to 9 would bring round to 1.
 std::vector<OutcomeRun> runs() {
     std::vector<OutcomeRun> out;
     for (const OutcomeCase& c : outcome_cases) {
         out.push_back({&c, c.lo, true, false});
         out.push_back({&c, c.hi, true, true});
         out.push_back({&c, c.hi, false, false});
+        if (c.lo == 1) out.push_back({&c, 1, false, false, true});
     }
     return out;
 }
@@ -30,7 +36,8 @@ std::vector<OutcomeRun> runs() {
 std::string name_of(const ::testing::TestParamInfo<OutcomeRun>& info) {
     const OutcomeRun& r = info.param;
     return std::string(r.c->situation) + "_" + r.c->variant + "_" + r.c->answer + "_draw" +
-           std::to_string(r.draw) + (r.sound ? "_sound" : "_quiet") + (r.upper ? "_upper" : "_lower");
+           std::to_string(r.draw) + (r.sound ? "_sound" : "_quiet") + (r.upper ? "_upper" : "_lower") +
+           (r.wrapped ? "_wrapped" : "");
 }
 
 class Outcome : public ::testing::TestWithParam<OutcomeRun> {};
@@ -51,7 +58,7 @@ TEST_P(Outcome, ShowsTheRowAndChangesTheCounters) {
     t.g.st.wrnctr = wrn0;
     t.g.st.fuel = 170;
     t.g.st.dist = 123;
-    t.draws({r.draw});
+    t.con.random().force(draw(r.draw) + (r.wrapped ? 10 : 0));
     t.con.gotoxy(1, 5);
     const console::Micros start = t.con.now();
     ASSERT_TRUE(t.run([&](Game& g) { (g.*routine.fn)(); })) << "the routine waited for a second key";

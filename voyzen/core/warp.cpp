@@ -47,6 +47,10 @@ void Game::timewarp() {
         con.gotoxy(17, 20);
         con.printf("You have %d units of fuel", st.fuel);
         if (guess != hold) con.gotoxy(10, 12);
+        // The next spin prompt clears row 22 at once: hold the good news
+        // long enough to be read. On an empty tank the out-of-fuel screen's
+        // own pause shows it.
+        if (guess == hold && st.fuel > 0) con.sleep(2);
     }
 }
 
