@@ -95,6 +95,7 @@
       case 'a': openAudio(); break;
       case 'x': end(); break;
       case 'e': fail('The game stopped: ' + m.m + '.'); break;
+      case 'o': fail(m.m + ': ?seed= takes a whole number from 0 to 65535.'); break;
     }
   }
 
