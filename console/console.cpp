@@ -57,25 +57,21 @@ int Console::getch() {
 }
 
 std::string Console::read_line() {
-    std::string line;
+    // The echo stops short of the last column, so the line never wraps.
+    LineEditor editor(kCols - screen_.col());
     for (;;) {
         frontend_.present(screen_);
         const int key = frontend_.read_key();
         if (key == kEnter) break;
-        if (key == kBackspace) {
-            if (!line.empty()) {
-                line.pop_back();
-                screen_.rubout();
-            }
-        } else if (key >= 32 && key < 127 && screen_.col() < kCols) {
-            // The echo stops at the last column, so the line never wraps.
-            line += static_cast<char>(key);
-            screen_.put(static_cast<char>(key));
+        switch (editor.key(key)) {
+            case LineEditor::Echo::show: screen_.put(static_cast<char>(key)); break;
+            case LineEditor::Echo::rub_out: screen_.rubout(); break;
+            case LineEditor::Echo::none: break;
         }
     }
     screen_.put('\n');
     reanchor();
-    return line;
+    return editor.line();
 }
 
 void Console::scanf(std::int16_t& target) {
@@ -100,5 +96,10 @@ void Console::sleep(int seconds) { wait_for(Micros{seconds} * 1'000'000); }
 void Console::sound(std::int16_t hz) { speaker_.sound(hz, timeline_); }
 void Console::nosound() { speaker_.nosound(timeline_); }
 void Console::enable_sound() { speaker_.open(); }
+
+void Console::fix_seed(std::uint16_t seed) {
+    fixed_seed_ = seed;
+    random_.seed_with(seed);
+}
 
 }  // namespace console

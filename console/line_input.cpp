@@ -19,6 +19,32 @@ std::size_t skip_blanks(std::string_view s) {
 
 }  // namespace
 
+LineEditor::Echo LineEditor::key(int code) {
+    // The same code as console.h's kBackspace; this file stands alone.
+    constexpr int kBackspaceCode = 8;
+    if (code == kBackspaceCode) {
+        if (length() == 0) return Echo::none;
+        const bool shown = length() <= room_;
+        // Past the limit only the count is kept: those characters can only
+        // be taken back, and once they are, the kept ones are the line.
+        if (beyond_ > 0) {
+            --beyond_;
+        } else {
+            kept_.pop_back();
+        }
+        return shown ? Echo::rub_out : Echo::none;
+    }
+    if (code < 32 || code >= 127) return Echo::none;
+    if (kept_.size() < kMaxLineLength) {
+        kept_ += static_cast<char>(code);
+    } else {
+        ++beyond_;
+    }
+    return length() <= room_ ? Echo::show : Echo::none;
+}
+
+std::string LineEditor::line() const { return beyond_ > 0 ? std::string() : kept_; }
+
 std::optional<std::int16_t> parse_int16(std::string_view line) {
     std::size_t i = skip_blanks(line);
     bool negative = false;

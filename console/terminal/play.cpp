@@ -1,10 +1,11 @@
 // The whole life of a game in the player's terminal.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "console/terminal.h"
 #include "quiet_stderr.h"
@@ -28,22 +29,16 @@ std::unique_ptr<Speaker> make_speaker(const Clock& clock) {
 #endif
 }
 
-// --help or --version anywhere; the first one wins. Returns true when handled.
-bool answer_options(int argc, char** argv, const GameInfo& info) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i] ? argv[i] : "";
-        if (arg == "--help") {
-            std::printf("Usage: %s [--help] [--version]\n%s\n"
-                        "Runs full-screen in a terminal of at least 80x24.\n",
-                        info.name, info.summary);
-            return true;
-        }
-        if (arg == "--version") {
-            std::printf("%s %s\n", info.name, info.version);
-            return true;
-        }
-    }
-    return false;
+// Prints an answer to --help or --version. A failed write (a full disk, a
+// closed pipe) is an error, as the shell must learn.
+int answer(const GameInfo& info, const std::string& text) {
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed) return 0;
+    const int error = errno;
+    std::fprintf(stderr, "%s: write error%s%s\n", info.name, error ? ": " : "", error ? std::strerror(error) : "");
+    return 1;
 }
 
 // What a game that ended by itself leaves in the terminal: its last screen,
@@ -65,7 +60,13 @@ void say(const GameInfo& info, const std::string& line) {
 }  // namespace
 
 int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
-    if (answer_options(argc, argv, info)) return 0;
+    const ParsedOptions parsed = parse_options(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "%s: %s\n%s", info.name, parsed.error.c_str(), try_help_text(info).c_str());
+        return 2;
+    }
+    if (parsed.options.help) return answer(info, help_text(info));
+    if (parsed.options.version) return answer(info, version_text(info));
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         say(info, "needs a terminal: standard input and output must both be one");
         return 2;
@@ -90,6 +91,7 @@ int play(int argc, char** argv, const GameInfo& info, const std::function<void(C
         std::unique_ptr<Speaker> speaker = make_speaker(clock);
         try {
             Console con(frontend, clock, *speaker);
+            if (parsed.options.seed) con.fix_seed(*parsed.options.seed);
             try {
                 game(con);
                 last = std::make_unique<Screen>(con.screen());

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "console/keys.h"
+#include "terminal_type.h"
 
 namespace console::term {
 namespace {
@@ -35,6 +36,8 @@ chtype shown(char c) {
 }  // namespace
 
 TerminalFrontend::TerminalFrontend(const SignalGuard& signals) : signals_(signals) {
+    // A terminal that cannot place the cursor would show a garbled game.
+    if (const std::string problem = terminal_type_problem(); !problem.empty()) throw TerminalError(problem);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) {
         const char* name = std::getenv("TERM");

@@ -118,15 +118,61 @@ TEST(Console, FloatLineRejectsWhatIsNotAFiniteNumber) {
     }
 }
 
-TEST(Console, ALineCannotGrowPastColumnEighty) {
-    ScriptedConsole con(std::string(20, '1') + "\r");
-    con.gotoxy(70, 20);
-    std::int16_t target = 0;
-    con.scanf(target);
-    EXPECT_EQ(con.text(70, 20, 10), std::string(10, '1'));
+// A line typed near the right edge: the echo stops short of column 80 and
+// never wraps, but the number is read from everything typed.
+struct EdgeCase {
+    const char* name;
+    int col;             // where the line starts, on row 20
+    std::string typed;   // ENTER included
+    bool as_float;       // scanf into a float, else into a 16-bit integer
+    double after;        // the target after, from 3 before
+    const char* echo;    // from `col` to column 79
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class LineAtTheEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(LineAtTheEdge, EchoStopsTheNumberDoesNot) {
+    const EdgeCase& c = GetParam();
+    ScriptedConsole con(c.typed);
+    con.type("Z");
+    con.gotoxy(c.col, 20);
+    if (c.as_float) {
+        float target = 3.0f;
+        con.scanf(target);
+        EXPECT_EQ(target, static_cast<float>(c.after));
+    } else {
+        std::int16_t target = 3;
+        con.scanf(target);
+        EXPECT_EQ(target, static_cast<std::int16_t>(c.after));
+    }
+    const int width = 80 - c.col;
+    EXPECT_EQ(con.text(c.col, 20, width + 1), std::string(c.echo).append(width + 1 - std::string(c.echo).size(), ' '));
     EXPECT_EQ(con.row(21), std::string(80, ' ')) << "the echo never wraps";
-    EXPECT_EQ(target, 32767);
+    EXPECT_EQ(con.screen().row(), 21);
+    EXPECT_EQ(con.getch(), 'Z') << "the line is consumed whole, up to ENTER";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LineAtTheEdge, ::testing::Values(
+    EdgeCase{"digits after the edge count", 78, "12345\r", false, 12345, "12"},
+    EdgeCase{"a fraction after the edge counts", 76, "123.45\r", true, 123.45f, "123."},
+    EdgeCase{"no room at all", 80, "42\r", false, 42, ""},
+    EdgeCase{"a long line from column 70", 70, "1234567890.5\r", true, 1234567890.5f, "1234567890"},
+    EdgeCase{"backspace beyond the echo", 78, "129\b\b5\r", false, 15, "15"},
+    EdgeCase{"backspace of unseen keys only", 78, "1234\b\b\r", false, 12, "12"},
+    EdgeCase{"at the length limit", 10, "5" + std::string(254, ' ') + "\r", true, 5, "5"},
+    EdgeCase{"past the limit no number", 10, "5" + std::string(255, ' ') + "\r", true, 3, "5"},
+    EdgeCase{"digits past the limit not cut", 1, std::string(256, '1') + "\r", false, 3,
+             "1111111111111111111111111111111111111111111111111111111111111111111111111111111"},
+    EdgeCase{"back under the limit", 10, "5" + std::string(255, ' ') + "\b\r", true, 5, "5"},
+    EdgeCase{"far past the limit and back", 10, "7" + std::string(2000, 'x') + std::string(2000, '\b') + "\r", false,
+             7, "7"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 TEST(Console, DelaysAndSleepsAdvanceTheVirtualClockExactly) {
     ScriptedConsole con;

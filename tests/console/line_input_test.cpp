@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace console {
 namespace {
@@ -87,6 +88,57 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseFloat, ::testing::Values(
     FloatCase{"1e999", std::nullopt},    // not finite
     FloatCase{"1e39", std::nullopt},     // finite as a double, not as a float
     FloatCase{"0x10", 0.0f}));           // no hexadecimal: reads the 0
+
+// Keys into one line: what the line holds after them and what the echo
+// shows (each show appends the key, each rub-out takes one back).
+struct EditCase {
+    const char* name;
+    int room;
+    std::string keys;  // '\b' is backspace
+    std::string line;
+    std::string echo;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class EditLine : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditLine, HoldsWhatWasTypedAndEchoesWhatFits) {
+    const EditCase& c = GetParam();
+    LineEditor editor(c.room);
+    std::string echo;
+    for (const char k : c.keys) {
+        switch (editor.key(static_cast<unsigned char>(k))) {
+            case LineEditor::Echo::show: echo += k; break;
+            case LineEditor::Echo::rub_out: ASSERT_FALSE(echo.empty()); echo.pop_back(); break;
+            case LineEditor::Echo::none: break;
+        }
+    }
+    EXPECT_EQ(editor.line(), c.line);
+    EXPECT_EQ(echo, c.echo);
+}
+
+const std::string kFull(kMaxLineLength, '9');
+
+INSTANTIATE_TEST_SUITE_P(Table, EditLine, ::testing::Values(
+    EditCase{"fits", 10, "123", "123", "123"},
+    EditCase{"past the edge", 3, "12345", "12345", "123"},
+    EditCase{"backspace beyond the echo", 3, "1234\b\b5", "125", "125"},
+    EditCase{"backspace of an unseen key", 3, "12345\b", "1234", "123"},
+    EditCase{"backspace on an empty line", 5, "\b\b7", "7", "7"},
+    EditCase{"no room", 0, "42\b3", "43", ""},
+    EditCase{"less than no room", -4, "42", "42", ""},
+    EditCase{"keys without a character", 10, "\x01" "4\x7f\x1b" "2", "42", "42"},
+    EditCase{"the limit is a line", 300, kFull, kFull, kFull},
+    EditCase{"one past the limit is no line", 300, kFull + "1", "", kFull + "1"},
+    EditCase{"backspace back under the limit", 300, kFull + "12\b\b", kFull, kFull},
+    EditCase{"far past the limit and all the way back", 2, kFull + std::string(5000, 'x') +
+             std::string(5000 + kMaxLineLength, '\b') + "5", "5", "5"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 }  // namespace
 }  // namespace console

@@ -30,9 +30,11 @@ inline constexpr Timeout kStep = 20000ms;
 
 class Game {
 public:
-    Game(const std::string& program, Options options = {}) {
+    Game(const std::string& program, Options options = {}) : Game(std::vector<std::string>{program}, options) {}
+    // The program and its arguments.
+    Game(const std::vector<std::string>& argv, Options options) {
         suppress_known_leaks(options);
-        s = std::make_unique<PtySession>(std::vector<std::string>{program}, options);
+        s = std::make_unique<PtySession>(argv, options);
         place();
     }
 

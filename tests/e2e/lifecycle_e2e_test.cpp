@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
     testing::Values(OptionCase{"Version", {"--version"}, "probe 1.0.0"},
                     OptionCase{"VersionAfterOtherArguments", {"layout", "x", "--version"}, "probe 1.0.0"},
-                    OptionCase{"Help", {"--help"}, "Usage: probe [--help] [--version]"},
+                    OptionCase{"Help", {"--help"}, "Usage: probe [OPTION]..."},
                     OptionCase{"HelpShowsTheSummary", {"--help"}, "A probe of the terminal console."}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -11,6 +11,9 @@
 //   probe steps SECONDS     the same wait as delays of 1 ms each
 //   probe ... --block-hup   as above with SIGHUP blocked, so only the lost
 //                           input itself can end it
+//
+// Every other argument that starts with '-' goes to the console's own
+// command line, as a game's arguments do.
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/terminal.h"
 
@@ -83,9 +87,14 @@ void wait_then_echo(console::Console& con, int seconds, bool in_steps) {
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "layout";
     int seconds = 2;
-    for (int i = 2; i < argc; ++i) {
+    std::vector<char*> console_args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--block-hup") {
+        if (arg.size() > 1 && arg[0] == '-' && arg != "--block-hup") {
+            console_args.push_back(argv[i]);
+        } else if (i == 1) {
+            continue;  // the mode
+        } else if (arg == "--block-hup") {
             sigset_t set;
             sigemptyset(&set);
             sigaddset(&set, SIGHUP);
@@ -95,7 +104,8 @@ int main(int argc, char** argv) {
         }
     }
     const console::GameInfo info{"probe", "1.0.0", "A probe of the terminal console."};
-    return console::play(argc, argv, info, [&](console::Console& con) {
+    console_args.push_back(nullptr);
+    return console::play(static_cast<int>(console_args.size()) - 1, console_args.data(), info, [&](console::Console& con) {
         if (mode == "keys") {
             con.gotoxy(1, 1);
             con.printf("keys:");

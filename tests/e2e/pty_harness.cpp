@@ -150,6 +150,7 @@ bool PtySession::pump(Timeout wait) {
     for (;;) {
         const ssize_t n = read(master_, buf, sizeof buf);
         if (n > 0) {
+            received_ += static_cast<size_t>(n);
             vterm_input_write(vt_, buf, static_cast<size_t>(n));
             continue;
         }

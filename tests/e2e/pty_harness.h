@@ -22,6 +22,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,6 +79,8 @@ public:
     int cursor_row() const;
     bool cursor_visible() const { return cursor_visible_; }
     int bells() const { return bells_; }
+    // How many bytes the program has written to the terminal so far.
+    std::size_t received() const { return received_; }
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
@@ -115,6 +118,7 @@ private:
     int cols_;
     int rows_;
     int bells_ = 0;
+    std::size_t received_ = 0;
     bool cursor_visible_ = true;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -82,7 +83,10 @@ public:
 
     // Random and time
     int rand() { return random_.next(); }
-    void srand(std::uint16_t seed) { random_.seed_with(seed); }
+    void srand(std::uint16_t seed) { random_.seed_with(fixed_seed_.value_or(seed)); }
+    // From now on every srand seeds with `seed` whatever it is given, so a
+    // game that seeds from the clock replays the chosen game. Seeds now too.
+    void fix_seed(std::uint16_t seed);
     std::int64_t time() { return frontend_.time_now(); }
 
     const Screen& screen() const { return screen_; }
@@ -91,6 +95,7 @@ public:
     Micros timeline() const { return timeline_; }
 
 private:
+    // The typed line; empty when it is too long to hold a number.
     std::string read_line();
     void after_output();
     void wait_for(Micros d);
@@ -101,6 +106,7 @@ private:
     Speaker& speaker_;
     Screen screen_;
     Random random_;
+    std::optional<std::uint16_t> fixed_seed_;
     Micros timeline_;
     std::uint64_t bells_rung_ = 0;
 };

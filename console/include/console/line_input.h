@@ -1,11 +1,42 @@
 // The number-entry rules of scanf: what a typed line yields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace console {
+
+// The longest line the number entry reads, more than three rows of the
+// screen. A longer line is a line without a number, never a cut one.
+inline constexpr std::size_t kMaxLineLength = 255;
+
+// One typed line: what it holds and what its echo does. The echo stops at
+// the edge of the screen, the line does not: a number is read from all
+// that was typed, and backspace takes back the last key typed, shown or not.
+class LineEditor {
+public:
+    enum class Echo { none, show, rub_out };
+
+    // `room`: how many characters the echo can show before the edge.
+    explicit LineEditor(int room) : room_(room > 0 ? static_cast<std::size_t>(room) : 0) {}
+
+    // A key typed: a printable character joins the line, backspace (8)
+    // takes the last one back, anything else is ignored.
+    Echo key(int code);
+
+    // The line as typed; empty (no number) when it is longer than
+    // kMaxLineLength.
+    std::string line() const;
+    std::size_t length() const { return kept_.size() + beyond_; }
+
+private:
+    std::size_t room_;
+    std::string kept_;        // the first kMaxLineLength characters
+    std::size_t beyond_ = 0;  // how many were typed after those
+};
 
 // An optional sign and digits, after optional blanks; reading stops at the
 // first character that does not fit. Out-of-range values saturate at -32768

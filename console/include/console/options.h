@@ -1,0 +1,50 @@
+// The command line that every front end of the games accepts, parsed without
+// touching anything: the caller decides where the answers and errors go.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+struct GameInfo {
+    const char* name;     // "voyzen"
+    const char* version;  // "1.0.0"
+    const char* summary;  // one line for --help
+};
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    // Seeds the generator instead of the clock: the same seed and the same
+    // keys give the same game.
+    std::optional<std::uint16_t> seed;
+};
+
+// Options come first in the order given: the first --help or --version
+// ends the reading, and so does the first bad one. An argument that is not
+// an option (also one after "--") is refused once the options are read.
+// The error line has no program name, e.g. "unrecognized option '--bogus'",
+// "invalid argument 'foo'", "invalid seed 'abc'".
+struct ParsedOptions {
+    Options options;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+ParsedOptions parse_options(int argc, const char* const* argv);
+
+// A seed as the command line or a page address gives it: decimal digits
+// only, 0 to 65535.
+std::optional<std::uint16_t> parse_seed(std::string_view text);
+
+// What --help prints, ending in a newline.
+std::string help_text(const GameInfo& info);
+// What --version prints, ending in a newline.
+std::string version_text(const GameInfo& info);
+// The line after an error: where to look for the right usage.
+std::string try_help_text(const GameInfo& info);
+
+}  // namespace console

@@ -1,0 +1,13 @@
+// Whether the terminal type in TERM can show a full-screen game, asked of
+// the terminal database before anything is written to the terminal.
+#pragma once
+
+#include <string>
+
+namespace console::term {
+
+// Empty when the type will do; otherwise one line saying why not, naming
+// the type: unknown to the database, or without cursor addressing.
+std::string terminal_type_problem();
+
+}  // namespace console::term
