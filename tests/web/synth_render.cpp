@@ -4,8 +4,10 @@
 // programs must print the same lines; a per-second hash shows where two
 // renders part.
 //
-//     synth_render            one line per effect
-//     synth_render NAME       the samples of one effect, one per line
+//     synth_render                  one line per effect
+//     synth_render NAME             the samples of one effect, one per line
+//     synth_render --events NAME    its events: sample, kind (0 sound,
+//                                   1 off, 2 stop) and hz, then the length
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +64,8 @@ const std::vector<Effect>& effects() {
 
 struct Rendered {
     std::vector<ToneRequest> log;
+    std::vector<Event> events;
+    std::int64_t length = 0;
     std::vector<std::int16_t> samples;
 };
 
@@ -73,14 +77,15 @@ Rendered render(const Effect& effect) {
     effect.play(con);
     Rendered r;
     r.log = con.tones().log();
-    std::vector<Event> events;
+    std::vector<Event>& events = r.events;
     for (const ToneRequest& t : r.log) {
         events.push_back({console::synth::samples_of(t.at),
                           t.kind == ToneRequest::Kind::Sound ? Event::Kind::Sound : Event::Kind::NoSound, t.hz});
     }
     const std::int64_t end = console::synth::samples_of(con.now());
     events.push_back({end, Event::Kind::Stop, 0});
-    r.samples = console::synth::render(events, end + kTail);
+    r.length = end + kTail;
+    r.samples = console::synth::render(events, r.length);
     return r;
 }
 
@@ -130,13 +135,23 @@ void fingerprint(const Effect& effect) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool events = argc > 2 && std::strcmp(argv[1], "--events") == 0;
     if (argc > 1) {
+        const char* name = argv[events ? 2 : 1];
         for (const Effect& e : effects()) {
-            if (std::strcmp(e.name, argv[1]) != 0) continue;
-            for (const std::int16_t v : render(e).samples) std::printf("%d\n", v);
+            if (std::strcmp(e.name, name) != 0) continue;
+            const Rendered r = render(e);
+            if (events) {
+                for (const Event& ev : r.events) {
+                    std::printf("%lld %d %d\n", static_cast<long long>(ev.at), static_cast<int>(ev.kind), ev.hz);
+                }
+                std::printf("%lld\n", static_cast<long long>(r.length));
+            } else {
+                for (const std::int16_t v : r.samples) std::printf("%d\n", v);
+            }
             return 0;
         }
-        std::fprintf(stderr, "synth_render: no effect named %s\n", argv[1]);
+        std::fprintf(stderr, "synth_render: no effect named %s\n", name);
         return 2;
     }
     for (const Effect& e : effects()) fingerprint(e);
