@@ -6,6 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace console::term {
@@ -13,12 +14,13 @@ namespace console::term {
 std::string terminal_type_problem() {
     const char* env = std::getenv("TERM");
     const std::string name = env ? env : "";
-    const std::string cannot = "cannot use the terminal (TERM=" + name + ")";
+    std::string cannot = "cannot use the terminal (TERM=" + name + ")";
     int status = 0;
     // Reads the database entry only; nothing goes to the terminal.
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return cannot;
     char* const cup = tigetstr(const_cast<char*>("cup"));
-    const bool places_cursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    // tigetstr answers -1 for a name that is not a string capability.
+    const bool places_cursor = cup != nullptr && reinterpret_cast<std::intptr_t>(cup) != -1;
     del_curterm(cur_term);
     if (!places_cursor) return cannot + ": it cannot place the cursor";
     return {};

@@ -1,0 +1,31 @@
+// What the page's worker does for the web front end: the functions of
+// host.js, imported by the game's wasm. The two that wait (a key, a sleep)
+// suspend the game with Asyncify and resume it from the worker's event loop.
+#pragma once
+
+extern "C" {
+
+// The screen as the page shows it: 25 rows of 80 characters joined by '\n',
+// and the cursor's 1-based column and row.
+void web_present(const char* text, int length, int col, int row);
+// Waits for the next key the page sent; the codes are the page's, mapped
+// again by the caller.
+int web_read_key(void);
+// Waits about `ms` milliseconds, costing nothing meanwhile.
+void web_sleep(int ms);
+void web_bell(void);
+
+// The player turned sound on: the page starts its audio.
+void web_audio_open(void);
+// A speaker request: kind 0 sound, 1 nosound; `stamp` its timeline sample,
+// `lag` how many samples it lay behind the clock when made.
+void web_audio_request(int kind, int hz, double stamp, double lag);
+// Fade out now and close the audio.
+void web_audio_stop(void);
+
+// The game runs; it ended (its main returned); it could not run or stopped
+// on an error, with the message for the page.
+void web_playing(void);
+void web_ended(int status);
+void web_failed(const char* message);
+}

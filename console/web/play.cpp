@@ -1,0 +1,45 @@
+// The whole life of a game in a web page: the game runs in the page's
+// worker, its screen and bell go to the page, keys come from it, and the
+// speaker feeds the page's audio worklet.
+#include <exception>
+#include <string>
+
+#include "console/terminal.h"
+#include "host.h"
+#include "web_clock.h"
+#include "web_frontend.h"
+#include "web_speaker.h"
+
+namespace console {
+
+int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
+    (void)argc;
+    (void)argv;
+    (void)info;
+    web::WebFrontend frontend;
+    web::WebClock clock;
+    web::WebSpeaker speaker(clock);
+    Console con(frontend, clock, speaker);
+    int status = 0;
+    std::string message;
+    web_playing();
+    try {
+        game(con);
+    } catch (const std::exception& e) {
+        status = 1;
+        message = std::string("stopped by an error: ") + e.what();
+    } catch (...) {
+        status = 1;
+        message = "stopped by an unknown error";
+    }
+    speaker.silence_now();
+    frontend.present(con.screen());
+    if (status != 0) {
+        web_failed(message.c_str());
+    } else {
+        web_ended(status);
+    }
+    return status;
+}
+
+}  // namespace console

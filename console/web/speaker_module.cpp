@@ -1,0 +1,99 @@
+// The wasm module of the audio worklet: the shared synth behind the
+// scheduler, and an offline render of an event list for comparisons with the
+// native synth. Plain exports, no runtime: the worklet instantiates it itself.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "console/synth.h"
+#include "console/web_scheduler.h"
+
+namespace {
+
+using console::synth::Event;
+
+constexpr int kMaxBlock = 4096;
+
+std::unique_ptr<console::web::Scheduler> speaker;
+std::int16_t block[kMaxBlock];
+std::vector<std::int16_t> offline;
+
+Event::Kind kind_of(int kind) {
+    switch (kind) {
+    case 0: return Event::Kind::Sound;
+    case 1: return Event::Kind::NoSound;
+    default: return Event::Kind::Stop;
+    }
+}
+
+int code_of(Event::Kind kind) {
+    switch (kind) {
+    case Event::Kind::Sound: return 0;
+    case Event::Kind::NoSound: return 1;
+    case Event::Kind::Stop: return 2;
+    }
+    return 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+void speaker_start(int latency, int keep_trace) {
+    speaker = std::make_unique<console::web::Scheduler>(latency, keep_trace != 0);
+}
+
+void speaker_push(int kind, int hz, double stamp, double lag) {
+    if (speaker && kind >= 0 && kind <= 1) {
+        speaker->push(kind_of(kind), static_cast<std::int16_t>(hz), static_cast<std::int64_t>(stamp),
+                      static_cast<std::int64_t>(lag));
+    }
+}
+
+void speaker_stop() {
+    if (speaker) speaker->stop();
+}
+
+// Renders `count` samples (at most 4096) and returns where they are.
+const std::int16_t* speaker_render(int count) {
+    count = std::clamp(count, 0, kMaxBlock);
+    if (speaker) {
+        speaker->render(block, static_cast<std::size_t>(count));
+    } else {
+        std::fill(block, block + count, std::int16_t{0});
+    }
+    return block;
+}
+
+double speaker_rendered() { return speaker ? static_cast<double>(speaker->stats().rendered) : 0; }
+double speaker_late_blocks() { return speaker ? static_cast<double>(speaker->stats().late_blocks) : 0; }
+double speaker_slips() { return speaker ? static_cast<double>(speaker->stats().slips) : 0; }
+int speaker_finished() { return speaker && speaker->finished() ? 1 : 0; }
+
+// The trace: event i as its output sample, its kind (0 sound, 1 nosound,
+// 2 stop) and its hz.
+int speaker_trace_size() { return speaker ? static_cast<int>(speaker->trace().size()) : 0; }
+double speaker_trace_at(int i) { return static_cast<double>(speaker->trace()[static_cast<std::size_t>(i)].at); }
+int speaker_trace_kind(int i) { return code_of(speaker->trace()[static_cast<std::size_t>(i)].kind); }
+int speaker_trace_hz(int i) { return speaker->trace()[static_cast<std::size_t>(i)].hz; }
+
+// Offline: an event list of (sample, kind, hz) triples written at
+// offline_events(n), rendered from a fresh synth for `length` samples.
+double* offline_events(int n) {
+    static std::vector<double> events;
+    events.assign(static_cast<std::size_t>(std::max(n, 0)) * 3, 0.0);
+    return events.data();
+}
+
+const std::int16_t* offline_render(const double* triples, int n, int length) {
+    std::vector<Event> events;
+    events.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i) {
+        events.push_back({static_cast<std::int64_t>(triples[3 * i]), kind_of(static_cast<int>(triples[3 * i + 1])),
+                          static_cast<std::int16_t>(triples[3 * i + 2])});
+    }
+    offline = console::synth::render(events, std::max(length, 0));
+    return offline.data();
+}
+}

@@ -1,0 +1,114 @@
+// The worker side of a game page (placed before the game's own glue): keys
+// from the page into the one key queue, the screen and the game's state out
+// to it, speaker requests straight to the audio worklet once the page has
+// passed its port. The game runs here so that its timers are not throttled
+// when the tab is in the background.
+var WebHost = (function () {
+  var keys = [];
+  var keyWaiter = null;
+  var taken = 0;
+  // The speaker: nothing is sent before the game turns sound on; requests
+  // wait here while the page starts its audio, and are dropped while the
+  // page has none.
+  var wanted = false;
+  var silent = false;
+  var port = null;
+  var pending = [];
+  var module = null;
+  var moduleWaiter = null;
+
+  function post(message) { self.postMessage(message); }
+
+  function flush() {
+    if (!port || pending.length === 0) return;
+    var now = performance.now();
+    var out = [];
+    // Four numbers per request; the lag grows by the time it waited here.
+    for (var i = 0; i < pending.length; i += 5) {
+      out.push(pending[i], pending[i + 1], pending[i + 2], pending[i + 3] + (now - pending[i + 4]) * 48);
+    }
+    pending = [];
+    port.postMessage({ t: 'r', r: out });
+  }
+
+  function give(resume) {
+    taken++;
+    post({ t: 'k', n: taken });
+    resume(keys.shift());
+  }
+
+  self.onmessage = function (e) {
+    var m = e.data;
+    if (m.t === 'k') {
+      keys.push(m.k);
+      if (keyWaiter) {
+        var w = keyWaiter;
+        keyWaiter = null;
+        give(w);
+      }
+    } else if (m.t === 'module') {
+      module = m.module;
+      if (moduleWaiter) moduleWaiter(module);
+    } else if (m.t === 'audio') {
+      port = m.port;
+      silent = false;
+      flush();
+    } else if (m.t === 'noaudio') {
+      silent = true;
+      pending = [];
+    }
+  };
+
+  self.addEventListener('error', function (e) {
+    post({ t: 'e', m: 'stopped by an error: ' + (e.message || 'unknown') });
+  });
+
+  return {
+    post: post,
+    flush: flush,
+    readKey: function (resume) {
+      flush();
+      if (keys.length > 0) {
+        give(resume);
+      } else {
+        post({ t: 'w', n: taken });
+        keyWaiter = resume;
+      }
+    },
+    openAudio: function () {
+      wanted = true;
+      post({ t: 'a' });
+    },
+    request: function (kind, hz, stamp, lag) {
+      if (wanted && !silent) pending.push(kind, hz, stamp, lag, performance.now());
+    },
+    stopAudio: function () {
+      if (port) {
+        flush();
+        port.postMessage({ t: 'stop' });
+        port = null;
+      }
+      wanted = false;
+      pending = [];
+    },
+    whenModule: function (f) {
+      if (module) f(module);
+      else moduleWaiter = f;
+    },
+  };
+})();
+
+// The game's arguments come in the worker's name (--seed=N from the page's
+// address), its compiled wasm from the page.
+Module['arguments'] = JSON.parse(self.name || '[]');
+Module['instantiateWasm'] = function (imports, receive) {
+  WebHost.whenModule(function (module) {
+    WebAssembly.instantiate(module, imports).then(
+      function (instance) { receive(instance, module); },
+      function (e) { WebHost.post({ t: 'e', m: 'the game could not start: ' + e.message }); });
+  });
+  return {};
+};
+Module['print'] = function (s) { console.log(s); };
+Module['printErr'] = function (s) { console.warn(s); };
+Module['onAbort'] = function (what) { WebHost.post({ t: 'e', m: 'stopped by an error: ' + what }); };

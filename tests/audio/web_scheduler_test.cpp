@@ -1,0 +1,193 @@
+// The browser speaker's scheduler: where requests land, what a late one
+// does, and that the samples are exactly the synth's render of the events
+// where they were applied.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/synth.h"
+#include "console/web_scheduler.h"
+
+namespace {
+
+using console::synth::Event;
+using console::web::Scheduler;
+
+constexpr int kLatency = 2400;
+constexpr std::size_t kBlock = 128;
+
+// A request as the worker sends it, and the render block before which it
+// arrives.
+struct Sent {
+    std::size_t block;
+    Event::Kind kind;
+    std::int16_t hz;
+    std::int64_t stamp;
+    std::int64_t lag = 0;
+};
+
+struct Played {
+    std::vector<std::int16_t> out;
+    std::vector<Event> trace;
+    console::web::SchedulerStats stats;
+};
+
+// Renders `blocks` blocks, stopping before block `stop_at` if it is given.
+Played run(const std::vector<Sent>& sent, std::size_t blocks, std::size_t stop_at = SIZE_MAX) {
+    Scheduler s(kLatency, true);
+    Played r;
+    r.out.resize(blocks * kBlock);
+    std::size_t next = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (; next < sent.size() && sent[next].block <= b; ++next) {
+            s.push(sent[next].kind, sent[next].hz, sent[next].stamp, sent[next].lag);
+        }
+        if (b == stop_at) s.stop();
+        s.render(r.out.data() + b * kBlock, kBlock);
+    }
+    r.trace = s.trace();
+    r.stats = s.stats();
+    return r;
+}
+
+// Where each request of a run was applied, in order.
+std::vector<std::int64_t> applied(const Played& r) {
+    std::vector<std::int64_t> at;
+    for (const Event& e : r.trace) at.push_back(e.at);
+    return at;
+}
+
+Sent tone(std::size_t block, std::int16_t hz, std::int64_t stamp, std::int64_t lag = 0) {
+    return {block, Event::Kind::Sound, hz, stamp, lag};
+}
+Sent off(std::size_t block, std::int64_t stamp) { return {block, Event::Kind::NoSound, 0, stamp}; }
+
+struct PlacementCase {
+    std::string name;
+    std::vector<Sent> sent;
+    std::vector<std::int64_t> want;  // output sample of each request
+    std::int64_t slips;
+    std::int64_t late_blocks;
+};
+
+class Placement : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, RequestsLandWhereTheyShould) {
+    const PlacementCase& c = GetParam();
+    const Played r = run(c.sent, 200);
+    EXPECT_EQ(applied(r), c.want);
+    EXPECT_EQ(r.stats.slips, c.slips);
+    EXPECT_EQ(r.stats.late_blocks, c.late_blocks);
+    EXPECT_EQ(r.stats.rendered, 200 * static_cast<std::int64_t>(kBlock));
+}
+
+// Blocks are 128 samples; a request arriving before block b finds b * 128
+// samples rendered.
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, Placement,
+    testing::ValuesIn(std::vector<PlacementCase>{
+        {"FirstRequestAtTheLatency", {tone(3, 1000, 5000)}, {3 * 128 + kLatency}, 0, 0},
+        {"LaterRequestsKeepTheirDistance",
+         {tone(3, 1000, 5000), tone(4, 2000, 5048), off(5, 5096)},
+         {3 * 128 + kLatency, 3 * 128 + kLatency + 48, 3 * 128 + kLatency + 96},
+         0,
+         0},
+        {"ALagMovesTheFirstRequestEarlier", {tone(3, 1000, 5000, 500)}, {3 * 128 + kLatency - 500}, 0, 0},
+        {"ALagCountsUpToHalfTheLatency", {tone(3, 1000, 5000, 9000)}, {3 * 128 + kLatency / 2}, 0, 0},
+        // Stamped 48 after the first but arriving 30 blocks (3840 samples)
+        // later: 1392 samples late, so it sounds at once and the next one
+        // keeps its 48 from it.
+        {"ALateRequestSlipsAndTheNextKeepsItsDistance",
+         {tone(0, 1000, 100), tone(30, 2000, 148), off(30, 196)},
+         {kLatency, 30 * 128, 30 * 128 + 48},
+         1,
+         1},
+        // Silent and drained, close to the old mapping: a pause inside an
+        // effect keeps its exact length.
+        {"APauseKeepsItsLength",
+         {tone(0, 1000, 0), off(0, 480), tone(30, 1000, 480 + 3840)},
+         {kLatency, kLatency + 480, kLatency + 480 + 3840},
+         0,
+         0},
+        // Idle and far from the old mapping (the game waited for a key):
+        // placed at the latency again.
+        {"AfterAWaitTheNextSoundIsPlacedAfresh",
+         {tone(0, 1000, 0), off(0, 480), tone(100, 1000, 100000)},
+         {kLatency, kLatency + 480, 100 * 128 + kLatency},
+         0,
+         0},
+        // A request of 18 Hz or less changes nothing, so the tone still
+        // sounds: the next request is not placed afresh.
+        {"ARequestThatChangesNothingKeepsTheToneSounding",
+         {tone(0, 1000, 0), tone(0, 15, 480), tone(100, 2000, 20000)},
+         {kLatency, kLatency + 480, kLatency + 20000},
+         0,
+         0},
+    }),
+    [](const testing::TestParamInfo<PlacementCase>& i) { return i.param.name; });
+
+TEST(SchedulerOutput, IsTheSynthsRenderOfTheEventsWhereTheyWereApplied) {
+    // A glide of 1 ms steps, arriving in bursts of four as a worker whose
+    // timers fire every 4 ms sends them, one burst 40 blocks late, a pause,
+    // a retune, and the stop.
+    std::vector<Sent> sent;
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t block = static_cast<std::size_t>(48 * (i - i % 4) / 128) + (i >= 200 ? 40 : 0);
+        sent.push_back(tone(block, static_cast<std::int16_t>(200 + 10 * i), 48 * i));
+    }
+    sent.push_back(off(150, 48 * 300));
+    sent.push_back(tone(300, 523, 48 * 300 + 24000));
+    sent.push_back(tone(301, 659, 48 * 300 + 24100));
+    const Played r = run(sent, 1200, 600);
+    ASSERT_GT(r.stats.slips, 0) << "the case should hold a late burst";
+    ASSERT_EQ(r.trace.back().kind, Event::Kind::Stop);
+    const std::vector<std::int16_t> offline = console::synth::render(r.trace, static_cast<std::int64_t>(r.out.size()));
+    ASSERT_EQ(offline.size(), r.out.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < offline.size(); ++i) differ += offline[i] != r.out[i];
+    EXPECT_EQ(differ, 0u);
+    // And it did sound.
+    std::int16_t peak = 0;
+    for (std::int16_t v : r.out) peak = std::max<std::int16_t>(peak, v);
+    EXPECT_GT(peak, 4000);
+}
+
+TEST(SchedulerStop, FadesAtOnceDropsWhatIsQueuedAndIgnoresTheRest) {
+    Scheduler s(kLatency, true);
+    std::vector<std::int16_t> block(kBlock);
+    s.push(Event::Kind::Sound, 1000, 0, 0);
+    for (int b = 0; b < 30; ++b) s.render(block.data(), kBlock);  // the tone sounds
+    s.push(Event::Kind::Sound, 2000, 5000, 0);                    // queued, not yet due
+    s.stop();
+    s.push(Event::Kind::Sound, 3000, 96, 0);
+    EXPECT_FALSE(s.finished());
+    s.render(block.data(), kBlock);
+    EXPECT_FALSE(s.finished()) << "the fade lasts longer than one block";
+    for (int b = 0; b < 2; ++b) s.render(block.data(), kBlock);
+    EXPECT_TRUE(s.finished());
+    s.render(block.data(), kBlock);
+    for (std::int16_t v : block) EXPECT_EQ(v, 0);
+    // The tone and the stop only: the queued and the late request never sounded.
+    ASSERT_EQ(s.trace().size(), 2u);
+    EXPECT_EQ(s.trace()[1].kind, Event::Kind::Stop);
+    EXPECT_EQ(s.trace()[0].at, kLatency);
+    EXPECT_EQ(s.trace()[1].at, 30 * static_cast<std::int64_t>(kBlock));
+}
+
+TEST(SchedulerQueue, ALongRunKeepsEveryRequestInOrder) {
+    // More requests than the queue reclaims at a time, always some waiting.
+    std::vector<Sent> sent;
+    std::vector<std::int64_t> want;
+    for (int i = 0; i < 5000; ++i) {
+        sent.push_back(tone(static_cast<std::size_t>(i) * 48 / 128, static_cast<std::int16_t>(300 + i % 500), 48 * i));
+        want.push_back(kLatency + 48 * i);
+    }
+    const Played r = run(sent, 5000 * 48 / 128 + 40);
+    EXPECT_EQ(applied(r), want);
+    EXPECT_EQ(r.stats.slips, 0);
+}
+
+}  // namespace

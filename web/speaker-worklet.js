@@ -1,0 +1,79 @@
+// The speaker on the audio thread: the project's synth (synth.wasm, the
+// same code as the native speaker's) renders each block the audio system
+// asks for, with the game's requests at their exact samples. The game's
+// worker sends requests straight here; the page gets the figures.
+const kReport = 24;  // blocks between reports to the page (about 64 ms)
+
+class Speaker extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const o = options.processorOptions;
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(o.wasm), {
+      wasi_snapshot_preview1: { proc_exit() { throw new Error('synth exited'); } },
+    });
+    this.x = instance.exports;
+    this.x._initialize();
+    this.x.speaker_start(o.latency, o.capture ? 1 : 0);
+    this.capture = o.capture ? [] : null;
+    this.blocks = 0;
+    this.reported = false;
+    this.port.onmessage = (e) => this.fromPage(e.data);
+  }
+
+  fromPage(m) {
+    if (m.t === 'game') {
+      m.port.onmessage = (e) => this.fromGame(e.data);
+    } else if (m.t === 'capture') {
+      this.port.postMessage({ t: 'capture', samples: this.captured(), trace: this.trace() });
+    }
+  }
+
+  fromGame(m) {
+    if (m.t === 'r') {
+      const r = m.r;
+      for (let i = 0; i < r.length; i += 4) this.x.speaker_push(r[i], r[i + 1], r[i + 2], r[i + 3]);
+    } else if (m.t === 'stop') {
+      this.x.speaker_stop();
+    }
+  }
+
+  process(inputs, outputs) {
+    const out = outputs[0][0];
+    const n = out.length;
+    const at = this.x.speaker_render(n);
+    const samples = new Int16Array(this.x.memory.buffer, at, n);
+    for (let i = 0; i < n; i++) out[i] = samples[i] / 32768;
+    if (this.capture) this.capture.push(samples.slice());
+    const finished = this.x.speaker_finished() === 1;
+    if (++this.blocks % kReport === 0 || (finished && !this.reported)) {
+      this.reported = finished;
+      this.port.postMessage({
+        t: 's',
+        played: this.x.speaker_rendered(),
+        underruns: this.x.speaker_late_blocks(),
+        finished,
+      });
+    }
+    return true;
+  }
+
+  captured() {
+    const all = new Int16Array(this.capture ? this.capture.reduce((n, b) => n + b.length, 0) : 0);
+    let k = 0;
+    for (const b of this.capture || []) {
+      all.set(b, k);
+      k += b.length;
+    }
+    return all;
+  }
+
+  trace() {
+    const t = [];
+    for (let i = 0, n = this.x.speaker_trace_size(); i < n; i++) {
+      t.push([this.x.speaker_trace_at(i), this.x.speaker_trace_kind(i), this.x.speaker_trace_hz(i)]);
+    }
+    return t;
+  }
+}
+
+registerProcessor('speaker', Speaker);
