@@ -8,8 +8,12 @@
 //     synth_render NAME             the samples of one effect, one per line
 //     synth_render --events NAME    its events: sample, kind (0 sound,
 //                                   1 off, 2 stop) and hz, then the length
+//     synth_render --render LENGTH  renders the events read from stdin
+//                                   (as --events writes them) to LENGTH
+//                                   samples, one per line
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -134,7 +138,21 @@ void fingerprint(const Effect& effect) {
 
 }  // namespace
 
+// Events as --events prints them, from stdin, rendered from a fresh synth.
+int render_stdin(long long length) {
+    std::vector<Event> events;
+    long long at = 0;
+    int kind = 0, hz = 0;
+    while (std::scanf("%lld %d %d", &at, &kind, &hz) == 3) {
+        if (kind < 0 || kind > 2 || hz < -32768 || hz > 32767) return 2;
+        events.push_back({at, static_cast<Event::Kind>(kind), static_cast<std::int16_t>(hz)});
+    }
+    for (const std::int16_t v : console::synth::render(events, length)) std::printf("%d\n", v);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--render") == 0) return render_stdin(std::atoll(argv[2]));
     const bool events = argc > 2 && std::strcmp(argv[1], "--events") == 0;
     if (argc > 1) {
         const char* name = argv[events ? 2 : 1];
