@@ -113,12 +113,11 @@ async function pressTaken(tab, key) {
 
 // The blast-off (24 s of sound) with the tab in front or behind another
 // tab; the page's CPU while the sound plays, and while waiting for a key.
-async function blastOff(base, background) {
-  const browser = await RawBrowser.launch();
+async function blastOff(base, background, extraArgs = []) {
+  const browser = await RawBrowser.launch(extraArgs);
   try {
     const tab = await browser.newTab(`${base}voyzen.html?seed=1`);
     await tab.waitFor(`document.querySelector('#screen')?.getAttribute('data-state') === 'playing' && window.gameWaiting()`);
-    await tab.evaluate(TIMER_PROBE);
     const result = {};
     if (!background) {
       // Waiting at the first question, before any sound.
@@ -143,13 +142,15 @@ async function blastOff(base, background) {
       await other.activate();
       await sleep(500);
     }
-    const w0 = await tab.evaluate('window.__wakeups');
+    // The probe costs CPU of its own: only where the CPU is not measured.
+    if (background) await tab.evaluate(TIMER_PROBE);
+    const w0 = await tab.evaluate('window.__wakeups ?? 0');
     const visibility = await tab.evaluate('document.visibilityState');
     const tw = performance.now();
     await waitingAtSpin(tab);
     const seconds = (performance.now() - t0) / 1000;
     const c1 = cpuTimes(browser.pid);
-    const wakeups = ((await tab.evaluate('window.__wakeups')) - w0) / ((performance.now() - tw) / 1000);
+    const wakeups = ((await tab.evaluate('window.__wakeups ?? 0')) - w0) / ((performance.now() - tw) / 1000);
     const s1 = await stats(tab);
     Object.assign(result, {
       visibility,
@@ -166,18 +167,25 @@ async function blastOff(base, background) {
   }
 }
 
+// Chromium spares an audible tab the timer throttling of background tabs;
+// a muted one gets it (timers about once a second), which is the hard case.
+const PLACES = [
+  { where: 'in front', background: false, args: [] },
+  { where: 'in the background', background: true, args: [] },
+  { where: 'in the background, muted', background: true, args: ['--mute-audio'] },
+];
+
 async function sound(base) {
-  for (const background of [false, true]) {
-    const r = await blastOff(base, background);
-    const where = background ? 'in the background' : 'in front';
-    row(`voyzen blast-off, sound on, ${where}: underruns`, String(r.underruns), '0',
-      `tab ${r.visibility}, its timers ${r.wakeups.toFixed(0)}/s; ${r.seconds.toFixed(1)} s from B to the wheel, `
-      + `${r.played.toFixed(1)} s of audio played, context ${r.state}`);
+  for (const place of PLACES) {
+    const r = await blastOff(base, place.background, place.args);
+    row(`voyzen blast-off, sound on, ${place.where}: underruns`, String(r.underruns), '0',
+      `tab ${r.visibility}${place.background ? `, its timers ${r.wakeups.toFixed(0)}/s` : ''}; `
+      + `${r.seconds.toFixed(1)} s from B to the wheel, ${r.played.toFixed(1)} s of audio played, context ${r.state}`);
     if (r.idle) {
       row('page CPU while waiting for a key', `${(100 * r.idle.page).toFixed(2)} %`, '< 0.5 %',
-        `whole browser ${(100 * r.idle.all).toFixed(2)} %, over ${IDLE_SECONDS} s`);
+        `whole browser ${(100 * r.idle.all).toFixed(2)} %, over ${IDLE_SECONDS} s at the first question`);
     }
-    if (!background) {
+    if (!place.background) {
       row('page CPU while a sound plays (the blast-off)', `${(100 * r.cpu.page).toFixed(2)} %`, '< 2 %',
         `whole browser ${(100 * r.cpu.all).toFixed(2)} %`);
     }
@@ -204,7 +212,7 @@ try {
   } finally {
     await browser.close();
   }
-  console.error('== web bench: sound and CPU (a minute or so)');
+  console.error('== web bench: sound and CPU (about two minutes)');
   await sound(server.url);
 } catch (e) {
   // A figure that cannot be taken is reported, never a failure of the run.

@@ -9,10 +9,10 @@ import path from 'node:path';
 import { chromiumArgs, chromiumPath } from './browser.mjs';
 
 export class RawBrowser {
-  static async launch() {
+  static async launch(extraArgs = []) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'web-bench-profile-'));
     const proc = spawn(chromiumPath(), ['--headless', ...chromiumArgs(), '--remote-debugging-pipe',
-      `--user-data-dir=${profile}`, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+      `--user-data-dir=${profile}`, ...extraArgs, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const b = new RawBrowser(proc, profile);
     await b.send('Target.getTargets');
     return b;
@@ -62,10 +62,22 @@ export class RawBrowser {
   }
 
   async close() {
-    this.proc.kill('SIGTERM');
+    await this.send('Browser.close').catch(() => this.proc.kill('SIGTERM'));
     await this.exited;
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    // Its helper processes leave a moment later; the profile goes with them.
+    for (let i = 0; i < 50 && profileInUse(this.profile); ++i) await new Promise((r) => setTimeout(r, 100));
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
+}
+
+function profileInUse(profile) {
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes(profile)) return true;
+    } catch {}
+  }
+  return false;
 }
 
 const KEY_CODES = { Enter: [13, 'Enter', '\r'], Escape: [27, 'Escape', ''], Backspace: [8, 'Backspace', ''] };
