@@ -113,11 +113,24 @@ async function pressTaken(tab, key) {
 
 // The blast-off (24 s of sound) with the tab in front or behind another
 // tab; the page's CPU while the sound plays, and while waiting for a key.
-async function blastOff(base, background, extraArgs = []) {
-  const browser = await RawBrowser.launch(extraArgs);
+// The page's busiest threads over a window, as "name 1.2 %".
+function busiest(c0, c1, seconds) {
+  return Object.entries(c1.threads)
+    .map(([name, t]) => [name, (t - (c0.threads[name] ?? 0)) / seconds])
+    .filter(([, share]) => share >= 0.0005)
+    .sort((a, b) => b[1] - a[1]).slice(0, 3)
+    .map(([name, share]) => `${name} ${(100 * share).toFixed(1)} %`).join(', ');
+}
+
+const NO_ANIMATIONS = `(() => { const s = document.createElement('style');
+  s.textContent = '*, *::before, *::after { animation: none !important; }'; document.head.append(s); return true; })()`;
+
+async function blastOff(base, { background, args, still }) {
+  const browser = await RawBrowser.launch(args);
   try {
     const tab = await browser.newTab(`${base}voyzen.html?seed=1`);
     await tab.waitFor(`document.querySelector('#screen')?.getAttribute('data-state') === 'playing' && window.gameWaiting()`);
+    if (still) await tab.evaluate(NO_ANIMATIONS);
     const result = {};
     if (!background) {
       // Waiting at the first question, before any sound.
@@ -127,7 +140,7 @@ async function blastOff(base, background, extraArgs = []) {
       await sleep(IDLE_SECONDS * 1000);
       const c1 = cpuTimes(browser.pid);
       const wall = (performance.now() - t0) / 1000;
-      result.idle = { page: (c1.renderer - c0.renderer) / wall, all: (c1.all - c0.all) / wall };
+      result.idle = { page: (c1.renderer - c0.renderer) / wall, all: (c1.all - c0.all) / wall, threads: busiest(c0, c1, wall) };
     }
     await pressTaken(tab, 'n');
     await pressTaken(tab, 'y');
@@ -159,7 +172,7 @@ async function blastOff(base, background, extraArgs = []) {
       state: s1.state,
       underruns: s1.underruns - s0.underruns,
       played: (s1.played - s0.played) / 48000,
-      cpu: { page: (c1.renderer - c0.renderer) / seconds, all: (c1.all - c0.all) / seconds },
+      cpu: { page: (c1.renderer - c0.renderer) / seconds, all: (c1.all - c0.all) / seconds, threads: busiest(c0, c1, seconds) },
     });
     return result;
   } finally {
@@ -169,25 +182,28 @@ async function blastOff(base, background, extraArgs = []) {
 
 // Chromium spares an audible tab the timer throttling of background tabs;
 // a muted one gets it (timers about once a second), which is the hard case.
+// The last run tells how much of the page's CPU its CSS animations take.
 const PLACES = [
   { where: 'in front', background: false, args: [] },
   { where: 'in the background', background: true, args: [] },
   { where: 'in the background, muted', background: true, args: ['--mute-audio'] },
+  { where: 'in front, CSS animations off', background: false, args: [], still: true },
 ];
 
 async function sound(base) {
   for (const place of PLACES) {
-    const r = await blastOff(base, place.background, place.args);
+    const r = await blastOff(base, place);
     row(`voyzen blast-off, sound on, ${place.where}: underruns`, String(r.underruns), '0',
       `tab ${r.visibility}${place.background ? `, its timers ${r.wakeups.toFixed(0)}/s` : ''}; `
       + `${r.seconds.toFixed(1)} s from B to the wheel, ${r.played.toFixed(1)} s of audio played, context ${r.state}`);
+    const also = place.still ? ', CSS animations off' : '';
     if (r.idle) {
-      row('page CPU while waiting for a key', `${(100 * r.idle.page).toFixed(2)} %`, '< 0.5 %',
-        `whole browser ${(100 * r.idle.all).toFixed(2)} %, over ${IDLE_SECONDS} s at the first question`);
+      row(`page CPU while waiting for a key${also}`, `${(100 * r.idle.page).toFixed(2)} %`, '< 0.5 %',
+        `whole browser ${(100 * r.idle.all).toFixed(2)} %, over ${IDLE_SECONDS} s at the first question; ${r.idle.threads || 'no thread busy'}`);
     }
     if (!place.background) {
-      row('page CPU while a sound plays (the blast-off)', `${(100 * r.cpu.page).toFixed(2)} %`, '< 2 %',
-        `whole browser ${(100 * r.cpu.all).toFixed(2)} %`);
+      row(`page CPU while a sound plays (the blast-off)${also}`, `${(100 * r.cpu.page).toFixed(2)} %`, '< 2 %',
+        `whole browser ${(100 * r.cpu.all).toFixed(2)} %; ${r.cpu.threads}`);
     }
   }
 }
@@ -212,7 +228,7 @@ try {
   } finally {
     await browser.close();
   }
-  console.error('== web bench: sound and CPU (about two minutes)');
+  console.error('== web bench: sound and CPU (about three minutes)');
   await sound(server.url);
 } catch (e) {
   // A figure that cannot be taken is reported, never a failure of the run.

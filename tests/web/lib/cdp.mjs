@@ -119,7 +119,8 @@ export class RawTab {
 }
 
 // CPU time (user + system, seconds) of Chromium's processes, by kind:
-// "renderer" for the pages, "all" for the whole browser.
+// "renderer" for the pages (and by thread name in "threads"), "all" for
+// the whole browser.
 export function cpuTimes(rootPid) {
   const tick = 100;  // USER_HZ on Linux
   const procs = [];
@@ -139,12 +140,22 @@ export function cpuTimes(rootPid) {
       if (!inTree.has(p.pid) && inTree.has(p.ppid)) { inTree.add(p.pid); grew = true; }
     }
   }
-  const times = { renderer: 0, audio: 0, all: 0 };
+  const times = { renderer: 0, audio: 0, all: 0, threads: {} };
   for (const p of procs) {
     if (!inTree.has(p.pid)) continue;
     times.all += p.cpu;
-    if (p.cmdline.includes('--type=renderer')) times.renderer += p.cpu;
     if (p.cmdline.includes('audio.mojom.AudioService')) times.audio += p.cpu;
+    if (!p.cmdline.includes('--type=renderer')) continue;
+    times.renderer += p.cpu;
+    // The page's threads by name: main, worker, audio worklet, compositor.
+    for (const task of fs.readdirSync(`/proc/${p.pid}/task`, { withFileTypes: false })) {
+      try {
+        const stat = fs.readFileSync(`/proc/${p.pid}/task/${task}/stat`, 'utf8');
+        const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        times.threads[name] = (times.threads[name] ?? 0) + (Number(fields[11]) + Number(fields[12])) / tick;
+      } catch {}
+    }
   }
   return times;
 }
