@@ -26,7 +26,10 @@
   let running = false;  // between "playing" and the end
   let audio = null;     // {ctx, node, played, underruns, finished}
 
-  function setState(state) { screen.dataset.state = state; }
+  function setState(state) {
+    screen.dataset.state = state;
+    performance.mark(state);  // for measurements: when each state began
+  }
 
   function say(text) { status.textContent = text; }
 
@@ -47,10 +50,10 @@
       (response) => {
         if (!response.ok) throw new Error(file + ' could not be loaded (HTTP ' + response.status + ')');
         const type = response.headers.get('Content-Type') || '';
-        if (WebAssembly.compileStreaming && type.startsWith('application/wasm')) {
-          return WebAssembly.compileStreaming(response);
-        }
-        return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+        const compiled = WebAssembly.compileStreaming && type.startsWith('application/wasm')
+          ? WebAssembly.compileStreaming(response)
+          : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+        return compiled.catch((e) => { throw new Error(file + ' is not a WebAssembly module the browser can run (' + e.message + ')'); });
       },
       () => { throw new Error(file + ' could not be loaded (no answer from the server)'); });
   }
@@ -94,7 +97,8 @@
       case 'p': running = true; setState('playing'); break;
       case 'a': openAudio(); break;
       case 'x': end(); break;
-      case 'e': fail('The game stopped: ' + m.m + '.'); break;
+      case 'e': fail(game + ' ' + m.m + '.'); break;
+      case 'o': fail(m.m + ': ?seed= takes a whole number from 0 to 65535.'); break;
     }
   }
 

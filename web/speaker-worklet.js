@@ -2,7 +2,7 @@
 // same code as the native speaker's) renders each block the audio system
 // asks for, with the game's requests at their exact samples. The game's
 // worker sends requests straight here; the page gets the figures.
-const kReport = 24;  // blocks between reports to the page (about 64 ms)
+const kReport = 64;  // blocks between reports to the page (about 171 ms)
 
 class Speaker extends AudioWorkletProcessor {
   constructor(options) {
@@ -17,6 +17,7 @@ class Speaker extends AudioWorkletProcessor {
     this.capture = o.capture ? [] : null;
     this.blocks = 0;
     this.reported = false;
+    this.memory = null;
     this.port.onmessage = (e) => this.fromPage(e.data);
   }
 
@@ -40,10 +41,15 @@ class Speaker extends AudioWorkletProcessor {
   process(inputs, outputs) {
     const out = outputs[0][0];
     const n = out.length;
-    const at = this.x.speaker_render(n);
-    const samples = new Int16Array(this.x.memory.buffer, at, n);
-    for (let i = 0; i < n; i++) out[i] = samples[i] / 32768;
-    if (this.capture) this.capture.push(samples.slice());
+    this.x.speaker_render(n);
+    if (this.memory !== this.x.memory.buffer) {
+      // Views of the wasm memory, made again only if it grew.
+      this.memory = this.x.memory.buffer;
+      this.floats = new Float32Array(this.memory, this.x.speaker_block_float(), 4096);
+      this.ints = new Int16Array(this.memory, this.x.speaker_block(), 4096);
+    }
+    out.set(this.floats.subarray(0, n));
+    if (this.capture) this.capture.push(this.ints.slice(0, n));
     const finished = this.x.speaker_finished() === 1;
     if (++this.blocks % kReport === 0 || (finished && !this.reported)) {
       this.reported = finished;

@@ -28,4 +28,6 @@ void web_audio_stop(void);
 void web_playing(void);
 void web_ended(int status);
 void web_failed(const char* message);
+// The page's options were refused (a bad seed): the message for the page.
+void web_refused(const char* message);
 }

@@ -27,4 +27,5 @@ mergeInto(LibraryManager.library, {
     WebHost.post({ t: 'x', s: status });
   },
   web_failed: function (message) { WebHost.post({ t: 'e', m: UTF8ToString(message) }); },
+  web_refused: function (message) { WebHost.post({ t: 'o', m: UTF8ToString(message) }); },
 });

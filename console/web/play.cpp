@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "console/options.h"
 #include "console/terminal.h"
 #include "host.h"
 #include "web_clock.h"
@@ -12,14 +13,19 @@
 
 namespace console {
 
+// The page passes only --seed=N, from its address; a bad one is refused
+// with the terminal's message, and the game does not start.
 int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
-    (void)argc;
-    (void)argv;
-    (void)info;
+    const ParsedOptions parsed = parse_options(argc, argv);
+    if (!parsed.ok()) {
+        web_refused((std::string(info.name) + ": " + parsed.error).c_str());
+        return 2;
+    }
     web::WebFrontend frontend;
     web::WebClock clock;
     web::WebSpeaker speaker(clock);
     Console con(frontend, clock, speaker);
+    if (parsed.options.seed) con.fix_seed(*parsed.options.seed);
     int status = 0;
     std::string message;
     web_playing();

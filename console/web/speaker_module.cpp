@@ -17,6 +17,7 @@ constexpr int kMaxBlock = 4096;
 
 std::unique_ptr<console::web::Scheduler> speaker;
 std::int16_t block[kMaxBlock];
+float block_float[kMaxBlock];
 std::vector<std::int16_t> offline;
 
 Event::Kind kind_of(int kind) {
@@ -55,16 +56,20 @@ void speaker_stop() {
     if (speaker) speaker->stop();
 }
 
-// Renders `count` samples (at most 4096) and returns where they are.
-const std::int16_t* speaker_render(int count) {
+// Renders `count` samples (at most 4096); they are at speaker_block(), and
+// as the audio system takes them (sample / 32768) at speaker_block_float().
+void speaker_render(int count) {
     count = std::clamp(count, 0, kMaxBlock);
     if (speaker) {
         speaker->render(block, static_cast<std::size_t>(count));
     } else {
         std::fill(block, block + count, std::int16_t{0});
     }
-    return block;
+    for (int i = 0; i < count; ++i) block_float[i] = static_cast<float>(block[i]) / 32768.0f;
 }
+
+const std::int16_t* speaker_block() { return block; }
+const float* speaker_block_float() { return block_float; }
 
 double speaker_rendered() { return speaker ? static_cast<double>(speaker->stats().rendered) : 0; }
 double speaker_late_blocks() { return speaker ? static_cast<double>(speaker->stats().late_blocks) : 0; }

@@ -59,7 +59,10 @@ var WebHost = (function () {
     }
   };
 
+  // A trap or a JavaScript error while the game runs (after a wait it runs
+  // from this worker's event loop): the page shows it once, as ours.
   self.addEventListener('error', function (e) {
+    e.preventDefault();
     post({ t: 'e', m: 'stopped by an error: ' + (e.message || 'unknown') });
   });
 
@@ -105,7 +108,7 @@ Module['instantiateWasm'] = function (imports, receive) {
   WebHost.whenModule(function (module) {
     WebAssembly.instantiate(module, imports).then(
       function (instance) { receive(instance, module); },
-      function (e) { WebHost.post({ t: 'e', m: 'the game could not start: ' + e.message }); });
+      function (e) { WebHost.post({ t: 'e', m: 'could not start: ' + e.message }); });
   });
   return {};
 };
