@@ -103,7 +103,7 @@ async function loads(browser, base) {
 const TIMER_PROBE = `(() => { window.__wakeups = 0; const tick = () => { ++window.__wakeups; setTimeout(tick, 10); }; tick(); return true; })()`;
 
 const stats = (tab) => tab.evaluate('window.speakerStats()');
-const waitingAtSpin = (tab) => tab.waitFor(`window.gameWaiting() && document.querySelector('#screen').textContent.includes('Press ENTER to spin')`, 90000);
+const waitingAtSpin = (tab) => tab.waitQuietly(`window.gameWaiting() && document.querySelector('#screen').textContent.includes('Press ENTER to spin')`);
 
 async function pressTaken(tab, key) {
   const before = await tab.evaluate('window.keysRead()');
@@ -122,15 +122,11 @@ function busiest(c0, c1, seconds) {
     .map(([name, share]) => `${name} ${(100 * share).toFixed(1)} %`).join(', ');
 }
 
-const NO_ANIMATIONS = `(() => { const s = document.createElement('style');
-  s.textContent = '*, *::before, *::after { animation: none !important; }'; document.head.append(s); return true; })()`;
-
-async function blastOff(base, { background, args, still }) {
+async function blastOff(base, { background, args }) {
   const browser = await RawBrowser.launch(args);
   try {
     const tab = await browser.newTab(`${base}voyzen.html?seed=1`);
     await tab.waitFor(`document.querySelector('#screen')?.getAttribute('data-state') === 'playing' && window.gameWaiting()`);
-    if (still) await tab.evaluate(NO_ANIMATIONS);
     const result = {};
     if (!background) {
       // Waiting at the first question, before any sound.
@@ -182,12 +178,10 @@ async function blastOff(base, { background, args, still }) {
 
 // Chromium spares an audible tab the timer throttling of background tabs;
 // a muted one gets it (timers about once a second), which is the hard case.
-// The last run tells how much of the page's CPU its CSS animations take.
 const PLACES = [
   { where: 'in front', background: false, args: [] },
   { where: 'in the background', background: true, args: [] },
   { where: 'in the background, muted', background: true, args: ['--mute-audio'] },
-  { where: 'in front, CSS animations off', background: false, args: [], still: true },
 ];
 
 async function sound(base) {
@@ -196,13 +190,12 @@ async function sound(base) {
     row(`voyzen blast-off, sound on, ${place.where}: underruns`, String(r.underruns), '0',
       `tab ${r.visibility}${place.background ? `, its timers ${r.wakeups.toFixed(0)}/s` : ''}; `
       + `${r.seconds.toFixed(1)} s from B to the wheel, ${r.played.toFixed(1)} s of audio played, context ${r.state}`);
-    const also = place.still ? ', CSS animations off' : '';
     if (r.idle) {
-      row(`page CPU while waiting for a key${also}`, `${(100 * r.idle.page).toFixed(2)} %`, '< 0.5 %',
+      row('page CPU while waiting for a key', `${(100 * r.idle.page).toFixed(2)} %`, '< 0.5 %',
         `whole browser ${(100 * r.idle.all).toFixed(2)} %, over ${IDLE_SECONDS} s at the first question; ${r.idle.threads || 'no thread busy'}`);
     }
     if (!place.background) {
-      row(`page CPU while a sound plays (the blast-off)${also}`, `${(100 * r.cpu.page).toFixed(2)} %`, '< 2 %',
+      row('page CPU while a sound plays (the blast-off)', `${(100 * r.cpu.page).toFixed(2)} %`, '< 2 %',
         `whole browser ${(100 * r.cpu.all).toFixed(2)} %; ${r.cpu.threads}`);
     }
   }
@@ -228,7 +221,7 @@ try {
   } finally {
     await browser.close();
   }
-  console.error('== web bench: sound and CPU (about three minutes)');
+  console.error('== web bench: sound and CPU (about two minutes)');
   await sound(server.url);
 } catch (e) {
   // A figure that cannot be taken is reported, never a failure of the run.

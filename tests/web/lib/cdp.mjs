@@ -108,6 +108,21 @@ export class RawTab {
     }
   }
 
+  // Waits inside the page, looking at each change of the screen and four
+  // times a second: light enough to leave the page's CPU figures alone.
+  async waitQuietly(expression, timeoutMs = 90000) {
+    const ok = await this.evaluate(`new Promise((resolve) => {
+      const check = () => { try { return !!(${expression}); } catch { return false; } };
+      if (check()) { resolve(true); return; }
+      const done = (v) => { observer.disconnect(); clearInterval(timer); clearTimeout(limit); resolve(v); };
+      const observer = new MutationObserver(() => { if (check()) done(true); });
+      observer.observe(document.querySelector('#screen'), { childList: true, characterData: true, subtree: true, attributes: true });
+      const timer = setInterval(() => { if (check()) done(true); }, 250);
+      const limit = setTimeout(() => done(false), ${timeoutMs});
+    })`);
+    if (!ok) throw new Error(`timed out waiting for ${expression}`);
+  }
+
   async press(name) {
     const [code, keyName, text] = KEY_CODES[name] ?? [name.toUpperCase().charCodeAt(0), name, name];
     const common = { key: keyName, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code };
