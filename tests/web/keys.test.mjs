@@ -73,6 +73,51 @@ describe('keys the games never see', { concurrency: true }, () => {
     });
   }
 
+  it('a key the game takes is the page\'s alone; one it never sees stays the browser\'s', async () => {
+    // A window smaller than the page, so that a key could scroll it.
+    const context = await site.browser.newContext({ viewport: { width: 480, height: 240 } });
+    const both = await Lockstep.start(context, site.server.url, 'cardelo', 22);
+    const page = both.page.page;
+    try {
+      await both.play(['n', 'n']);
+      await page.evaluate(() => {
+        window.__handled = [];
+        window.addEventListener('keydown', (e) => window.__handled.push([e.key, e.defaultPrevented]));
+      });
+      const taken = ['Space', '7', 'Backspace', '/', "'", '1'];
+      for (const name of taken) await both.press(name === 'Space' ? ' ' : name, () => page.keyboard.press(name));
+      for (const name of ['ArrowDown', 'PageDown', 'End', 'Tab']) await page.keyboard.press(name);
+      const handled = await page.evaluate(() => window.__handled);
+      assert.deepEqual(handled.slice(0, taken.length).map(([, prevented]) => prevented), taken.map(() => true),
+        `the game's keys have their default action prevented: ${JSON.stringify(handled)}`);
+      assert.deepEqual(handled.slice(taken.length).map(([, prevented]) => prevented), [false, false, false, false],
+        `the other keys are left to the browser: ${JSON.stringify(handled)}`);
+      // The bet line shows what the game took, and nothing else.
+      await both.press('Enter');
+      await both.play([{ hands: 0, bet: '5' }]);
+    } finally {
+      await both.close();
+      await context.close();
+    }
+  });
+
+  it('the touch keys give the game the keys they show', async () => {
+    const context = await site.browser.newContext({ viewport: { width: 800, height: 600 }, hasTouch: true, isMobile: true });
+    const both = await Lockstep.start(context, site.server.url, 'cardelo', 23);
+    const page = both.page.page;
+    try {
+      const row = page.locator('#touchkeys');
+      assert.ok(await row.isVisible(), 'the touch keys show on a touch screen');
+      const CODES = { Enter: 13, Backspace: 8, Escape: 27 };
+      const tap = (name) => () => page.tap(`#touchkeys button[data-key="${CODES[name] ?? name.toUpperCase().charCodeAt(0)}"]`);
+      for (const name of ['n', 'y', '1', '2', 'Backspace', '5', 'Enter', 's']) await both.press(name, tap(name));
+      assert.deepEqual(both.page.errors, []);
+    } finally {
+      await both.close();
+      await context.close();
+    }
+  });
+
   it('Escape at the spin prompt asks whether to quit; N goes back to the wheel', async () => {
     const context = await site.context();
     const both = await Lockstep.start(context, site.server.url, 'voyzen', 31);

@@ -108,11 +108,11 @@ export class PageGame {
     return this.page.evaluate(() => window.keysRead());
   }
 
-  // Presses a key the game takes and waits until it has been taken and the
-  // game has settled.
-  async press(name) {
+  // Presses a key the game takes (or does `act`, which gives it one) and
+  // waits until it has been taken and the game has settled.
+  async press(name, act = () => this.page.keyboard.press(name)) {
     const before = await this.keysRead();
-    await this.page.keyboard.press(name);
+    await act();
     const snap = await this.settled(before);
     snap.taken = snap.keysRead - before;
     return snap;

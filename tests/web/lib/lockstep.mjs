@@ -42,12 +42,13 @@ export class Lockstep {
   }
 
   // One key to both. A key the game takes must be taken once on the page.
-  async press(name) {
+  // `act` gives the page the key some other way than the keyboard.
+  async press(name, act = undefined) {
     const k = key(name);
     assert.ok(!k.dropped, `${name} is a key the games never see`);
     assert.notEqual(this.last.state, 'ended', `the game has ended; ${name} has nowhere to go`);
     this.keys.push(name);
-    const [t, p] = await Promise.all([this.term.type(k.bytes), this.page.press(name)]);
+    const [t, p] = await Promise.all([this.term.type(k.bytes), this.page.press(name, act)]);
     expectSameScreen(t, p, this.keys);
     if (p.state === 'playing') assert.equal(p.taken, 1, `the page took ${p.taken} keys for ${name}`);
     this.last = t;
