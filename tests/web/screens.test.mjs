@@ -44,14 +44,17 @@ describe('the page shows the terminal\'s screens', { concurrency: true }, () => 
         assert.ok(await again.isVisible(), 'a visible Play again button');
         await page.evaluate(() => {
           window.__states = [];
-          new MutationObserver(() => window.__states.push(document.querySelector('#screen').getAttribute('data-state')))
-            .observe(document.querySelector('#screen'), { attributes: true, attributeFilter: ['data-state'] });
+          new MutationObserver((records) => {
+            for (const r of records) window.__states.push(r.target.getAttribute('data-state'));
+          }).observe(document.querySelector('#screen'), { attributes: true, attributeFilter: ['data-state'] });
         });
-        await again.click();
-        await page.waitForFunction(() => window.__states.includes('playing'), null, { polling: 10 });
+        await again.click({ timeout: 10000 });
+        const playing = await page.waitForFunction(() => window.__states.includes('playing'), null, { polling: 10, timeout: 20000 })
+          .then(() => true, () => false);
+        const seen = await page.evaluate(() => ({ states: window.__states, status: document.body.innerText.split('\n').slice(-4) }));
+        assert.ok(playing, `Play again never reached "playing": ${JSON.stringify(seen)}`);
         const first = await both.page.settled(-1);
-        const states = await page.evaluate(() => window.__states);
-        assert.deepEqual([...new Set(states)].slice(0, 2), ['loading', 'playing'], `states after Play again: ${states}`);
+        assert.deepEqual([...new Set(seen.states)].slice(0, 2), ['loading', 'playing'], `states after Play again: ${seen.states}`);
         expectSameScreen(both.term.first, first, ['(Play again)']);
         assert.equal(await again.isVisible(), false, 'Play again is gone while the game runs');
         assert.deepEqual(both.page.errors, []);
