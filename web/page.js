@@ -133,7 +133,7 @@
     if (!worker || screen.dataset.state === 'ended' || screen.dataset.state === 'error') return false;
     sent++;
     worker.postMessage({ t: 'k', k: code });
-    if (audio && audio.ctx.state === 'suspended') audio.ctx.resume();
+    if (audio && audio.ctx.state === 'suspended') audio.ctx.resume().catch(() => {});
     return true;
   }
 
@@ -171,7 +171,7 @@
         }),
         ctx.audioWorklet.addModule('speaker-worklet.js'),
       ]);
-      if (w !== worker || audio === null || audio.ctx !== ctx) return;
+      if (w !== worker || audio === null || audio.ctx !== ctx) { shut(ctx); return; }
       const node = new AudioWorkletNode(ctx, 'speaker', {
         numberOfInputs: 0,
         numberOfOutputs: 1,
@@ -184,17 +184,21 @@
       node.connect(ctx.destination);
       if (ctx.state !== 'running') {
         note.textContent = 'Sound is waiting for the browser to allow it: press a key or tap the page.';
-        ctx.resume();
+        ctx.resume().catch(() => {});
         // Requests are dropped meanwhile, so a late start does not replay
         // what the game played without sound.
         const wait = setTimeout(() => { if (w === worker) w.postMessage({ t: 'noaudio' }); }, 1000);
         await new Promise((resolve) => {
-          const ready = () => { if (ctx.state === 'running') { ctx.removeEventListener('statechange', ready); resolve(); } };
+          const ready = () => {
+            if (ctx.state === 'suspended') return;
+            ctx.removeEventListener('statechange', ready);
+            resolve();
+          };
           ctx.addEventListener('statechange', ready);
           ready();
         });
         clearTimeout(wait);
-        if (w !== worker || audio === null || audio.ctx !== ctx) return;
+        if (w !== worker || audio === null || audio.ctx !== ctx || ctx.state !== 'running') { shut(ctx); return; }
         note.textContent = '';
       }
       const channel = new MessageChannel();
@@ -216,21 +220,28 @@
     if (m.t === 's') {
       audio.played = m.played;
       audio.underruns = m.underruns;
-      if (m.finished && !running) ctx.close();
+      if (m.finished && !running && !capture) shut(ctx);
     } else if (m.t === 'capture' && audio.onCapture) {
       audio.onCapture(m);
     }
   }
 
+  function shut(ctx) {
+    if (ctx.shut) return;
+    ctx.shut = true;
+    ctx.close().catch(() => {});
+  }
+
   // At the end the worker has asked the worklet to fade out; the context is
-  // closed once the fade has played (or at once if it never ran).
+  // closed once the fade has played (or at once if it never ran). With
+  // ?capture=1 it stays open, so the capture can still be read.
   function closeAudio() {
     if (!audio) return;
     const ctx = audio.ctx;
     if (ctx.state !== 'running' || !audio.node) {
-      ctx.close();
-    } else {
-      setTimeout(() => { if (ctx.state !== 'closed') ctx.close(); }, 500);
+      shut(ctx);
+    } else if (!capture) {
+      setTimeout(() => shut(ctx), 500);
     }
   }
 
@@ -253,6 +264,7 @@
   again.addEventListener('click', () => {
     if (worker) worker.terminate();
     worker = null;
+    if (audio) shut(audio.ctx);
     audio = null;
     start();
   });

@@ -49,8 +49,8 @@ class Speaker extends AudioWorkletProcessor {
       this.ints = new Int16Array(this.memory, this.x.speaker_block(), 4096);
     }
     out.set(this.floats.subarray(0, n));
-    if (this.capture) this.capture.push(this.ints.slice(0, n));
     const finished = this.x.speaker_finished() === 1;
+    if (this.capture && !this.reported) this.capture.push(this.ints.slice(0, n));
     if (++this.blocks % kReport === 0 || (finished && !this.reported)) {
       this.reported = finished;
       this.port.postMessage({

@@ -2,6 +2,7 @@
 // scheduler, and an offline render of an event list for comparisons with the
 // native synth. Plain exports, no runtime: the worklet instantiates it itself.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -95,8 +96,8 @@ const std::int16_t* offline_render(const double* triples, int n, int length) {
     std::vector<Event> events;
     events.reserve(static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
-        events.push_back({static_cast<std::int64_t>(triples[3 * i]), kind_of(static_cast<int>(triples[3 * i + 1])),
-                          static_cast<std::int16_t>(triples[3 * i + 2])});
+        const double* e = triples + std::ptrdiff_t{3} * i;
+        events.push_back({static_cast<std::int64_t>(e[0]), kind_of(static_cast<int>(e[1])), static_cast<std::int16_t>(e[2])});
     }
     offline = console::synth::render(events, std::max(length, 0));
     return offline.data();
