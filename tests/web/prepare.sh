@@ -29,6 +29,10 @@ web_prepare() {
     # A node that brings its own npm cannot take Debian's npm beside it.
     command -v npm >/dev/null || missing+=(npm)
     command -v chromium >/dev/null || [ -n "${CHROMIUM:-}" ] || missing+=(chromium)
+    # The site's font, cut down at build time.
+    command -v pyftsubset >/dev/null || missing+=(fonttools)
+    python3 -c 'import brotli' 2>/dev/null || missing+=(python3-brotli)
+    [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || missing+=(fonts-dejavu-core)
     web_install_packages "${missing[@]}" || { echo "cannot install ${missing[*]}" >&2; return 1; }
 
     # Never a browser download: the tests drive Debian's chromium.
