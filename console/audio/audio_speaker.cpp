@@ -135,15 +135,7 @@ void AudioSpeaker::Impl::push(Event::Kind kind, std::int16_t hz, Micros at) {
         return;
     }
     if (r.anchor != kNoAnchor) mapped = true;
-    if (kind == Event::Kind::NoSound) {
-        model_silent = true;
-    } else {
-        switch (pc_timer::classify(hz).effect) {
-        case pc_timer::Effect::Unchanged: break;
-        case pc_timer::Effect::Tone: model_silent = false; break;
-        case pc_timer::Effect::Silent: model_silent = true; break;
-        }
-    }
+    model_silent = kind == Event::Kind::NoSound || pc_timer::silent_after(hz, model_silent);
 }
 
 // The audio callback: no lock, no allocation, no system call.

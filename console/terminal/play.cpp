@@ -7,27 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "console/audio.h"
 #include "console/terminal.h"
 #include "quiet_stderr.h"
 #include "signals.h"
 #include "terminal_clock.h"
 #include "terminal_frontend.h"
 
-#ifdef CONSOLE_HAS_AUDIO
-#include "console/audio.h"
-#endif
-
 namespace console {
 namespace {
-
-std::unique_ptr<Speaker> make_speaker(const Clock& clock) {
-#ifdef CONSOLE_HAS_AUDIO
-    return make_audio_speaker(clock);
-#else
-    (void)clock;
-    return std::make_unique<SilentSpeaker>();
-#endif
-}
 
 // Prints an answer to --help or --version. A failed write (a full disk, a
 // closed pipe) is an error, as the shell must learn.
@@ -88,7 +76,7 @@ int play(int argc, char** argv, const GameInfo& info, const std::function<void(C
     try {
         term::TerminalFrontend frontend(*signals);
         term::TerminalClock clock(frontend);
-        std::unique_ptr<Speaker> speaker = make_speaker(clock);
+        std::unique_ptr<Speaker> speaker = make_audio_speaker(clock);
         try {
             Console con(frontend, clock, *speaker);
             if (parsed.options.seed) con.fix_seed(*parsed.options.seed);

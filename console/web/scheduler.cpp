@@ -29,15 +29,7 @@ void Scheduler::push(Event::Kind kind, std::int16_t hz, std::int64_t stamp, std:
         head_ = 0;
     }
     queue_.push_back(r);
-    if (kind == Event::Kind::NoSound) {
-        model_silent_ = true;
-    } else {
-        switch (pc_timer::classify(hz).effect) {
-        case pc_timer::Effect::Unchanged: break;
-        case pc_timer::Effect::Tone: model_silent_ = false; break;
-        case pc_timer::Effect::Silent: model_silent_ = true; break;
-        }
-    }
+    model_silent_ = kind == Event::Kind::NoSound || pc_timer::silent_after(hz, model_silent_);
 }
 
 void Scheduler::stop() {

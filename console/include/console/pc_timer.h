@@ -31,6 +31,18 @@ constexpr Request classify(std::int16_t hz) {
     return {Effect::Tone, n};
 }
 
+// Whether the speaker is silent after sound(hz), given whether it was
+// before: what a speaker that schedules requests tracks to know when it
+// idles.
+constexpr bool silent_after(std::int16_t hz, bool silent_before) {
+    switch (classify(hz).effect) {
+    case Effect::Unchanged: return silent_before;
+    case Effect::Tone: return false;
+    case Effect::Silent: return true;
+    }
+    return silent_before;
+}
+
 // The pitch heard for a divisor.
 constexpr double pitch_of_divisor(std::uint32_t n) { return kInputHz / n; }
 
