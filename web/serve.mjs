@@ -198,7 +198,7 @@ function byteRange(field, size) {
 // grows meanwhile sends no more, and one that shrinks ends the connection
 // instead of passing a short body off as whole.
 function send(res, handle, start, length) {
-  if (length === 0) {
+  if (length === 0 || res.destroyed) {
     handle.close().catch(() => {});
     res.end();
     return;
@@ -215,7 +215,7 @@ function send(res, handle, start, length) {
 async function respond(req, res) {
   const target = requestTarget(req.url);
   const hostFields = req.rawHeaders.filter((name, i) => i % 2 === 0 && name.toLowerCase() === 'host');
-  const hostless = hostFields.length === 0 && target?.authority === null && req.httpVersion !== '1.0';
+  const hostless = hostFields.length === 0 && req.httpVersion !== '1.0';
   if (target === null || hostFields.length > 1 || hostless) return answer(res, 400, 'bad request\n');
   if (!forThisServer(req, target.authority)) return answer(res, 421, 'misdirected request\n');
   if (req.method !== 'GET' && req.method !== 'HEAD') {

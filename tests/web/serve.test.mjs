@@ -227,6 +227,8 @@ describe('the static server', { concurrency: true }, () => {
     ['no Host in HTTP/1.0', () => ({ version: '1.0', headers: { Host: null, Connection: null } }), 200],
     ['no Host in HTTP/1.1', () => ({ headers: { Host: null } }), 400],
     ['two Hosts', () => ({ headers: { Host: [`127.0.0.1:${port}`, 'evil.example'] } }), 400],
+    ['an absolute target without Host in HTTP/1.1',
+      () => ({ target: `http://localhost:${port}/`, headers: { Host: null } }), 400],
     ['an absolute target at another site', () => ({ target: 'http://evil.example/' }), 421],
     ['an absolute target at its address',
       () => ({ target: `http://localhost:${port}/`, headers: { Host: 'evil.example' } }), 200],
