@@ -34,11 +34,12 @@ export async function launchBrowser(options = {}) {
   return chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs(), headless: true, ...options });
 }
 
-// Runs web/serve.mjs on a free port; resolves once it prints its address.
-export async function startServer({ timeoutMs = 20000 } = {}) {
-  const proc = spawn(process.execPath, [SERVER], {
+// Runs web/serve.mjs (on the site, or on the folder in `args`) on a free
+// port (or $PORT as `port`); resolves once it prints its address.
+export async function startServer({ timeoutMs = 20000, args = [], port = '0' } = {}) {
+  const proc = spawn(process.execPath, [SERVER, ...args], {
     cwd: ROOT,
-    env: { ...process.env, PORT: '0' },
+    env: { ...process.env, PORT: port },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let stderr = '';
