@@ -1,6 +1,7 @@
 // The table loop: one hand per pass, from the deal to the next bet.
 #include <cstring>
 
+#include "cardelo/hand_rules.h"
 #include "cardelo/table.h"
 
 namespace cardelo {
@@ -9,10 +10,6 @@ namespace {
 
 constexpr CardColumn kPlayerCards{3, 8};   // rows 3 to 10, above the dealer
 constexpr CardColumn kDealerCards{11, 8};  // rows 11 to 18, above the outcome
-
-bool is_ace(int points) { return points == 11; }
-bool is_double(char ch) { return ch == 'd' || ch == 'D'; }
-bool is_draw(char ch) { return ch == 'h' || ch == 'H' || is_double(ch); }
 
 }  // namespace
 
@@ -87,10 +84,7 @@ void Game::hand() {
     t.p_ta = static_cast<std::int16_t>(is_ace(t.pts[0]) + is_ace(t.pts[1]));
     t.d_hd = t.pts[2];
     t.d_ta = is_ace(t.pts[2]) ? 1 : 0;
-    if (t.p_hd > 21) {
-        t.p_hd -= 10;
-        --t.p_ta;
-    }
+    soften(t.p_hd, t.p_ta);
 
     if (t.p_hd == 21) {
         // Blackjack: paid at once unless the dealer shows a ten or an ace.
@@ -125,10 +119,7 @@ void Game::hand() {
             place_card(kPlayerCards, lin - kPlayerCards.head, t.card);
             if (is_ace(t.points)) ++t.p_ta;
             t.p_hd = static_cast<std::int16_t>(t.p_hd + t.points);
-            if (t.p_hd > 21 && t.p_ta > 0) {
-                t.p_hd -= 10;
-                --t.p_ta;
-            }
+            soften(t.p_hd, t.p_ta);
             con.gotoxy(55, 3);
             con.printf("* %d *", t.p_hd);
             if (is_double(ch)) break;
@@ -194,10 +185,7 @@ void Game::hand() {
                 break;
             }
         }
-        if (t.d_hd > 21 && t.d_ta > 0) {
-            t.d_hd -= 10;
-            --t.d_ta;
-        }
+        soften(t.d_hd, t.d_ta);
     }
 
     // The dealer's total and the comparison.
