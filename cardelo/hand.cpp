@@ -38,6 +38,16 @@ void Game::play() {
     while (t.bkrl >= kMinBet && t.bet != kLeave) hand();
 }
 
+// The next bet; or, when the hand left less than the minimum, the finished
+// hand's screen held 2 s, so its outcome and bankroll are read before the
+// tally replaces them.
+void Game::next_bet() {
+    if (t.bkrl >= kMinBet)
+        putbet();
+    else
+        con.sleep(2);
+}
+
 void Game::hand() {
     char ch = 0;
     int lin = 0;
@@ -74,7 +84,7 @@ void Game::hand() {
         ch = ask(33, 20, "Do you want to split this pair?  Y or N  ", "yYnN");
         if (ch == 'y' || ch == 'Y') {
             split();
-            if (t.bkrl >= kMinBet) putbet();
+            next_bet();
             return;
         }
     }
@@ -93,7 +103,7 @@ void Game::hand() {
         con.printf("* YOU HAVE BLACKJACK *");
         if (t.pts[2] != 11 && t.pts[2] != 10) {
             blackjack();
-            if (t.bkrl >= kMinBet) putbet();
+            next_bet();
             return;
         }
     } else {
@@ -144,7 +154,7 @@ void Game::hand() {
                 }
             }
             bust();
-            if (t.bkrl >= kMinBet) putbet();
+            next_bet();
             return;
         }
     }
@@ -200,7 +210,7 @@ void Game::hand() {
     } else if (!settled) {
         higher();
     }
-    if (t.bkrl >= kMinBet) putbet();
+    next_bet();
 }
 
 }  // namespace cardelo
