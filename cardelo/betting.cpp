@@ -1,21 +1,13 @@
 // The questions of the table: the bet, stand/hit/double, insurance. All of
 // them use the prompt row under the cards and leave it clear.
-#include <cstring>
-
 #include "cardelo/sounds.h"
 #include "cardelo/table.h"
+#include "console/question.h"
 
 namespace cardelo {
 
 char Game::ask(int col, int row, const char* prompt, const char* keys) {
-    for (;;) {
-        con.gotoxy(col, row);
-        con.clreol();
-        con.delay(500);
-        con.printf("%s", prompt);
-        const int key = con.getch();
-        if (key > 0 && key < 128 && std::strchr(keys, key) != nullptr) return static_cast<char>(key);
-    }
+    return console::ask_key(con, col, row, prompt, keys);
 }
 
 void Game::putbet() {

@@ -1,6 +1,7 @@
 // The table loop: one hand per pass, from the deal to the next bet.
 #include <cstring>
 
+#include "cardelo/hand_rules.h"
 #include "cardelo/table.h"
 
 namespace cardelo {
@@ -9,10 +10,6 @@ namespace {
 
 constexpr CardColumn kPlayerCards{3, 8};   // rows 3 to 10, above the dealer
 constexpr CardColumn kDealerCards{11, 8};  // rows 11 to 18, above the outcome
-
-bool is_ace(int points) { return points == 11; }
-bool is_double(char ch) { return ch == 'd' || ch == 'D'; }
-bool is_draw(char ch) { return ch == 'h' || ch == 'H' || is_double(ch); }
 
 }  // namespace
 
@@ -39,6 +36,16 @@ void Game::place_card(CardColumn where, int index, const char* name) {
 
 void Game::play() {
     while (t.bkrl >= kMinBet && t.bet != kLeave) hand();
+}
+
+// The next bet; or, when the hand left less than the minimum, the finished
+// hand's screen held 2 s, so its outcome and bankroll are read before the
+// tally replaces them.
+void Game::next_bet() {
+    if (t.bkrl >= kMinBet)
+        putbet();
+    else
+        con.sleep(2);
 }
 
 void Game::hand() {
@@ -77,7 +84,7 @@ void Game::hand() {
         ch = ask(33, 20, "Do you want to split this pair?  Y or N  ", "yYnN");
         if (ch == 'y' || ch == 'Y') {
             split();
-            if (t.bkrl >= kMinBet) putbet();
+            next_bet();
             return;
         }
     }
@@ -87,10 +94,7 @@ void Game::hand() {
     t.p_ta = static_cast<std::int16_t>(is_ace(t.pts[0]) + is_ace(t.pts[1]));
     t.d_hd = t.pts[2];
     t.d_ta = is_ace(t.pts[2]) ? 1 : 0;
-    if (t.p_hd > 21) {
-        t.p_hd -= 10;
-        --t.p_ta;
-    }
+    soften(t.p_hd, t.p_ta);
 
     if (t.p_hd == 21) {
         // Blackjack: paid at once unless the dealer shows a ten or an ace.
@@ -99,7 +103,7 @@ void Game::hand() {
         con.printf("* YOU HAVE BLACKJACK *");
         if (t.pts[2] != 11 && t.pts[2] != 10) {
             blackjack();
-            if (t.bkrl >= kMinBet) putbet();
+            next_bet();
             return;
         }
     } else {
@@ -125,10 +129,7 @@ void Game::hand() {
             place_card(kPlayerCards, lin - kPlayerCards.head, t.card);
             if (is_ace(t.points)) ++t.p_ta;
             t.p_hd = static_cast<std::int16_t>(t.p_hd + t.points);
-            if (t.p_hd > 21 && t.p_ta > 0) {
-                t.p_hd -= 10;
-                --t.p_ta;
-            }
+            soften(t.p_hd, t.p_ta);
             con.gotoxy(55, 3);
             con.printf("* %d *", t.p_hd);
             if (is_double(ch)) break;
@@ -153,7 +154,7 @@ void Game::hand() {
                 }
             }
             bust();
-            if (t.bkrl >= kMinBet) putbet();
+            next_bet();
             return;
         }
     }
@@ -194,10 +195,7 @@ void Game::hand() {
                 break;
             }
         }
-        if (t.d_hd > 21 && t.d_ta > 0) {
-            t.d_hd -= 10;
-            --t.d_ta;
-        }
+        soften(t.d_hd, t.d_ta);
     }
 
     // The dealer's total and the comparison.
@@ -212,7 +210,7 @@ void Game::hand() {
     } else if (!settled) {
         higher();
     }
-    if (t.bkrl >= kMinBet) putbet();
+    next_bet();
 }
 
 }  // namespace cardelo

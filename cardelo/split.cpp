@@ -2,6 +2,7 @@
 // hand, settled together by the pair of their results.
 #include <cstdint>
 
+#include "cardelo/hand_rules.h"
 #include "cardelo/sounds.h"
 #include "cardelo/split_view.h"
 #include "cardelo/table.h"
@@ -38,10 +39,6 @@ constexpr Outcome kOutcomes[] = {
     {Lose, Push, "You lose the first and push on the second", sound::losesnd, sound::pushsnd, -1, 0},
 };
 
-bool is_ace(int points) { return points == 11; }
-bool is_double(char ch) { return ch == 'd' || ch == 'D'; }
-bool is_draw(char ch) { return ch == 'h' || ch == 'H' || is_double(ch); }
-
 }  // namespace
 
 void Game::split() {
@@ -65,10 +62,7 @@ void Game::split() {
         view.draw();
         t.p_ta = static_cast<std::int16_t>(is_ace(first_pts) + is_ace(t.points));
         total = static_cast<std::int16_t>(first_pts + t.points);
-        if (total > 21) {
-            total -= 10;
-            --t.p_ta;
-        }
+        soften(total, t.p_ta);
         h.total = total;
         h.show_total = true;
         view.draw();
@@ -84,10 +78,7 @@ void Game::split() {
             h.add(t.card);
             if (is_ace(t.points)) ++t.p_ta;
             total = static_cast<std::int16_t>(total + t.points);
-            if (total > 21 && t.p_ta > 0) {
-                total -= 10;
-                --t.p_ta;
-            }
+            soften(total, t.p_ta);
             h.total = total;
             view.draw();
             if (is_double(ch)) break;
@@ -131,10 +122,7 @@ void Game::split() {
                 dealer_bj = true;
                 break;
             }
-            if (t.d_hd > 21 && t.d_ta > 0) {
-                t.d_hd -= 10;
-                --t.d_ta;
-            }
+            soften(t.d_hd, t.d_ta);
             view.draw();
         }
         // The dealer's total.

@@ -90,6 +90,8 @@ private:
     void reshuffle();
     // One hand of the table loop.
     void hand();
+    // What follows a settled hand: the next bet, or a hold before the tally.
+    void next_bet();
     // Prints a card of a hand at its place; `index` counts from 0.
     void place_card(CardColumn where, int index, const char* name);
     // Clears a prompt row from `col`, waits, asks, until a key of `keys`.

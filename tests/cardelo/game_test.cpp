@@ -1,5 +1,6 @@
 // Whole games from the title to the tally, scripted key by key, and many
 // games of random play that must all end with a sound shoe.
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -78,7 +79,7 @@ struct PlayedHand {
     const char* bet;  // typed at the bet prompt
     std::vector<std::string> cards;
     const char* keys;
-    const char* bankroll;  // the bankroll line after the hand; "" when the tally follows at once
+    const char* bankroll;  // the bankroll line after the hand; "" for none to check
 };
 
 struct CentGameCase {
@@ -139,7 +140,7 @@ const std::vector<CentGameCase> kCentGames = {
       {"100", kLose, "s", "Bankroll is $200.00"},
       {"100", kLose, "s", "Bankroll is $100.00"},
       {"8.23", kLose, "s", "Bankroll is $91.77"},
-      {"91.77", kLose, "s", ""}},
+      {"91.77", kLose, "s", "Bankroll is $0.00"}},
      false,
      0,
      {{18, 9, "What a shame - you have lost your shirt!"}, {30, 15, "You are totally broke!"}, {1, 12, ""}}},
@@ -167,6 +168,85 @@ const std::vector<CentGameCase> kCentGames = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CentGames, ::testing::ValuesIn(kCentGames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The hand that ends the game stays on the screen, its outcome and bankroll
+// in view, for 2 s (after its sounds) before the tally clears it; a hand
+// that leaves enough to bet goes on to the bet prompt without the hold.
+struct LastHandCase {
+    const char* name;
+    bool sound;
+    Cents bkrl;
+    bool split;
+    std::vector<std::string> cards;
+    const char* keys;     // the hand's decisions, then what the next bet prompt gets
+    const char* outcome;  // row 19 from column 33
+    const char* bankroll;
+    console::Micros held;       // from the bankroll line to the next screen
+    std::vector<Spot> then;     // on the screen at the end
+};
+
+void PrintTo(const LastHandCase& c, std::ostream* os) { *os << c.name; }
+
+class LastHand : public ::testing::TestWithParam<LastHandCase> {};
+
+TEST_P(LastHand, StandsBeforeTheTally) {
+    const LastHandCase& c = GetParam();
+    ScriptedTable rig;
+    rig.keep_frames();
+    rig.sound(c.sound);
+    rig.g.t.bkrl = c.bkrl;
+    rig.g.t.bet = 500;
+    rig.cards(c.cards);
+    if (c.split) rig.con.type("y");
+    rig.con.type(c.keys);
+    ASSERT_TRUE(rig.run([](Game& g) {
+        g.play();
+        g.finish();
+    })) << rig.con.dump();
+    ASSERT_EQ(rig.con.random().forced_left(), 0u);
+    EXPECT_EQ(rig.con.keys_left(), 0u);
+
+    const std::string at33(32, ' ');
+    const auto settled = [&](const Frame& f) { return f.row(22) == at33 + c.bankroll; };
+    const auto first = std::find_if(rig.frames.begin(), rig.frames.end(), settled);
+    ASSERT_NE(first, rig.frames.end()) << "the bankroll line never showed";
+    const auto gone = std::find_if_not(first, rig.frames.end(), settled);
+    ASSERT_NE(gone, rig.frames.end());
+    for (auto f = first; f != gone; ++f) {
+        EXPECT_EQ(f->row(19), at33 + c.outcome) << "at " << f->at;
+        EXPECT_TRUE(f->shows("Dealer:  ")) << "at " << f->at;
+    }
+    EXPECT_EQ(gone->at - first->at, c.held);
+    expect_spots(rig, c.then);
+    // The hand's sounds are over when the hold begins; nothing sounds in it.
+    for (const auto& r : rig.con.tones().log()) EXPECT_FALSE(r.at > first->at && r.at < gone->at) << r.at;
+    if (c.sound) {
+        EXPECT_FALSE(rig.con.tones().log().empty());
+    }
+}
+
+const std::vector<Spot> kTappedOut = {{24, 9, "Sorry buddy - you only have $3.00"}, {34, 21, "Bye for now pal!"}};
+const std::vector<Spot> kShirtLost = {{18, 9, "What a shame - you have lost your shirt!"}, {34, 21, "Bye for now pal!"}};
+const std::vector<Spot> kLeftWithFive = {{29, 9, "Better luck next time!"}, {34, 21, "Bye for now pal!"}};
+// 18 against the dealer's 20; a pair of eights, each hand 18 against 20.
+const std::vector<std::string> kEighteen = {"10", "8", "10", "10"};
+const std::vector<std::string> kEights = {"8", "8", "10", "10", "10", "10"};
+
+const LastHandCase kLastHands[] = {
+    {"LostHandQuiet", false, 800, false, kEighteen, "s", "Dealer wins with 20", "Bankroll is $3.00", 2'000'000, kTappedOut},
+    {"LostHandWithSound", true, 800, false, kEighteen, "s", "Dealer wins with 20", "Bankroll is $3.00", 2'000'000,
+     kTappedOut},
+    {"LostSplitQuiet", false, 1000, true, kEights, "ss", "Sorry jack!  You lose both hands", "Bankroll is $0.00",
+     2'000'000, kShirtLost},
+    {"LostSplitWithSound", true, 1000, true, kEights, "ss", "Sorry jack!  You lose both hands", "Bankroll is $0.00",
+     2'000'000, kShirtLost},
+    // Five dollars left: the bet prompt's 500 ms, then 999 leaves.
+    {"FiveLeftGoesOnToTheBet", false, 1000, false, kEighteen, "s999\r", "Dealer wins with 20", "Bankroll is $5.00",
+     500'000, kLeftWithFive},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LastHand, ::testing::ValuesIn(kLastHands),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WholeGame, EachHandStartsOnAClearedTable) {

@@ -105,6 +105,68 @@ TEST(LongHands, ASplitThatJustFitsKeepsOneCardPerRow) {
     EXPECT_EQ(rig.at(33, 19, 40), "Good job!  You win both hands");
 }
 
+// While the second split hand is played, the dealer's card waits at
+// (24, 15): hands of fourteen cards in all still fit one card per row above
+// it, fifteen take two columns each, and nothing is ever on row 16.
+struct WaitingCase {
+    const char* name;
+    int second_hits;
+    // Where the k-th card of each hand goes: column 33 for its first
+    // `first_rows` (or `second_rows`) cards, then column 55 from the row
+    // under the hand's total.
+    int first_rows;
+    int second_head;
+    int second_rows;
+    const char* second_total;
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* os) { *os << c.name; }
+
+class DealerWaits : public ::testing::TestWithParam<WaitingCase> {};
+
+TEST_P(DealerWaits, AtRowFifteenBelowTheHands) {
+    const WaitingCase& c = GetParam();
+    ScriptedTable rig;
+    rig.g.t.bet = 1000;
+    // A pair of twos against a ten: the first hand 2 A A A A A 2 (19), the
+    // second 2 2 2 2 3 A A, and one more ace with a sixth hit.
+    std::vector<std::string> cards = {"2", "2", "10", "A", "A", "A", "A", "A", "2", "2", "2", "2", "3", "A", "A"};
+    if (c.second_hits == 6) cards.push_back("A");
+    rig.cards(cards);
+    rig.con.type("y" "hhhhhs");
+    rig.con.type(std::string(static_cast<std::size_t>(c.second_hits), 'h'));
+    EXPECT_FALSE(rig.run([](Game& g) { g.play(); }));  // waits at the next decision
+    ASSERT_EQ(rig.con.random().forced_left(), 0u);
+    ASSERT_EQ(rig.at(33, 20, 30), "Stand or Hit");
+
+    const std::vector<int> first = {0, 3, 4, 5, 6, 7, 8};
+    std::vector<int> second = {1, 9, 10, 11, 12, 13};
+    for (int k = 14; k < 14 + c.second_hits - 4; ++k) second.push_back(k);
+    const auto expect_hand = [&](const std::vector<int>& dealt, int head, int rows) {
+        for (int k = 0; k < static_cast<int>(dealt.size()); ++k) {
+            const int col = k < rows ? 33 : 55;
+            const int row = k < rows ? head + k : head + 1 + (k - rows);
+            const std::string& name = rig.dealt[static_cast<std::size_t>(dealt[static_cast<std::size_t>(k)])];
+            EXPECT_EQ(rig.at(col, row, static_cast<int>(name.size())), name)
+                << "card " << k << " at (" << col << ", " << row << ")\n" << rig.con.dump();
+        }
+    };
+    expect_hand(first, 1, c.first_rows);
+    expect_hand(second, c.second_head, c.second_rows);
+    expect_spots(rig, {{20, 1, "First hand:  "}, {55, 1, "* 19 *"}, {19, c.second_head, "Second hand:  "},
+                       {55, c.second_head, c.second_total}, {1, 15, std::string(23, ' ') + "Dealer:  TEN OF CLUBS"},
+                       {1, 16, ""}, {1, 17, ""}, {1, 18, ""}});
+    for (int row = c.second_head + c.second_rows; row < 15; ++row) EXPECT_EQ(rig.row(row), "") << row;
+}
+
+const WaitingCase kWaiting[] = {
+    {"FourteenCardsOnePerRow", 5, 7, 8, 7, "* 13 *"},
+    {"FifteenCardsInTwoColumns", 6, 4, 5, 5, "* 14 *"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boundary, DealerWaits, ::testing::ValuesIn(kWaiting),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LongHands, SplitHandsReachingTheDealersRowMakeRoomWhilePlayed) {
     // Seven and eight cards: at the second hand's last prompt the hands
     // would run onto the dealer's row 15 if laid out one card per row.

@@ -1,4 +1,7 @@
 // Start-up: the bell, the seed, the title questions and the launch.
+#include <algorithm>
+#include <string>
+
 #include "console/random.h"
 #include "scripted_trip.h"
 #include "voyzen/sound/sounds.h"
@@ -16,8 +19,9 @@ TEST(Main, CrashOnBlastoffEndsAfterItsScreenAndThreeSeconds) {
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)].first, 5 + 2 * i);
     EXPECT_EQ(rows[7], (std::pair<int, std::string>{19, "But . . . THIS MISSION IS OVER!"}));
     EXPECT_EQ(t.g.st.ctr, 0);
-    // Three prompts of half a second, then the 3 s before the end.
-    EXPECT_EQ(t.con.now(), 3 * 500'000 + 3'000'000);
+    // Three prompts of half a second, IGNITION! held 1 s, then the 3 s
+    // before the end.
+    EXPECT_EQ(t.con.now(), 3 * 500'000 + 1'000'000 + 3'000'000);
     ASSERT_EQ(t.con.bells().size(), 1u);
     EXPECT_EQ(t.con.bells()[0], 0);
     EXPECT_TRUE(t.con.tones().log().empty());
@@ -110,6 +114,57 @@ TEST(Begin, EffectsFollowTheDraw) {
         }
     }
 }
+
+// "IGNITION!" stands alone from the B key until the launch's outcome
+// replaces it: for the effect's length with sound on, 1 s without.
+struct LaunchCase {
+    const char* name;
+    bool sound;
+    int draw;
+    void (*effect)(console::Console&);  // nullptr: sound off
+    const char* then;  // what replaces it, at (then_col, then_row)
+    int then_col;
+    int then_row;
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
+
+class LaunchHold : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(LaunchHold, IgnitionStandsUntilTheOutcome) {
+    const LaunchCase& c = GetParam();
+    Trip t("b");
+    t.keep_frames();
+    t.sound(c.sound);
+    t.draws({c.draw});
+    ASSERT_TRUE(t.run([](Game& g) { g.begin(); }));
+
+    const std::string ignition = std::string(35, ' ') + "IGNITION!";
+    const auto lit = [&](const Frame& f) { return f.row(12) == ignition; };
+    const auto first = std::find_if(t.frames.begin(), t.frames.end(), lit);
+    ASSERT_NE(first, t.frames.end()) << "IGNITION! never showed";
+    EXPECT_EQ(first->at, ms(500));  // as soon as B is read
+    const auto gone = std::find_if_not(first, t.frames.end(), lit);
+    for (auto f = first; f != gone; ++f) {
+        int filled = 0;
+        for (int r = 1; r <= console::kRows; ++r) filled += f->row(r).empty() ? 0 : 1;
+        EXPECT_EQ(filled, 1) << "at " << f->at;  // nothing beside it
+    }
+    const console::Micros held = (gone == t.frames.end() ? t.con.now() : gone->at) - first->at;
+    EXPECT_EQ(held, c.effect != nullptr ? duration_of(c.effect) : ms(1000));
+    EXPECT_EQ(t.at(c.then_col, c.then_row, 40), c.then);
+    EXPECT_EQ(t.con.tones().log().empty(), !c.sound);
+}
+
+const LaunchCase kLaunches[] = {
+    {"QuietBlastoffHoldsOneSecond", false, 1, nullptr, "SUCCESSFUL BLASTOFF!", 31, 12},
+    {"QuietCrashHoldsOneSecond", false, 13, nullptr, "Oh no!  You crashed on blastoff.", 1, 5},
+    {"BlastoffEffectIsTheHold", true, 1, sound::blastoffsnd, "SUCCESSFUL BLASTOFF!", 31, 12},
+    {"CrashEffectIsTheHold", true, 13, sound::blastcrashsnd, "Oh no!  You crashed on blastoff.", 1, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Begin, LaunchHold, ::testing::ValuesIn(kLaunches),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace voyzen::testing

@@ -102,9 +102,10 @@ TEST(Trip, TooMuchDamage) {
     EXPECT_EQ(rows[8], (Rows::value_type{19, "You made 5 spins of the cosmic wheel."}));
     EXPECT_EQ(rows[9], (Rows::value_type{20, "You had 32 million miles to go."}));
     // Without sound the trip is only its own waits: the title and launch
-    // prompts, per spin the prompt, 1 s, 1 s, 2 s and the action prompt,
-    // then 5 s and 2 s before the screen and 3 s before the end.
-    EXPECT_EQ(t.con.now(), 3 * 500'000 + 5 * (500'000 + 4'000'000 + 500'000) + 7'000'000 + 3'000'000);
+    // prompts, IGNITION! for 1 s, per spin the prompt, 1 s, 1 s, 2 s and the
+    // action prompt, then 5 s and 2 s before the screen and 3 s before the end.
+    EXPECT_EQ(t.con.now(),
+              3 * 500'000 + 1'000'000 + 5 * (500'000 + 4'000'000 + 500'000) + 7'000'000 + 3'000'000);
     EXPECT_TRUE(t.con.tones().log().empty());
 }
 

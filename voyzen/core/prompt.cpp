@@ -1,19 +1,12 @@
 // The single-key prompts of the trip and the message-line writer.
 #include "voyzen/core/game.h"
 
+#include "console/question.h"
+
 namespace voyzen {
 
 char Game::ask(int col, int row, const char* prompt, std::string_view accepted) {
-    for (;;) {
-        con.gotoxy(col, row);
-        con.clreol();
-        con.delay(500);
-        con.gotoxy(col, row);
-        con.printf("%s", prompt);
-        int key = con.getch();
-        if (key > 0 && key < 128 && accepted.find(static_cast<char>(key)) != std::string_view::npos)
-            return static_cast<char>(key);
-    }
+    return console::ask_key(con, col, row, prompt, accepted);
 }
 
 char Game::choice() {

@@ -56,6 +56,10 @@ void Game::begin() {
             sound::blastcrashsnd(con);
         else
             sound::blastoffsnd(con);
+    } else {
+        // The effect holds the word; without it the next screen would
+        // replace it before it could be read.
+        con.sleep(1);
     }
     if (!crashed) {
         con.gotoxy(31, 12);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "voyzen/core/game.h"
+#include "voyzen/events/situation.h"
 #include "voyzen/sound/sounds.h"
 
 namespace voyzen {
@@ -53,8 +54,6 @@ constexpr std::array<std::string_view, 6> tribute = {
     "The President will award you the Medal of Honor posthumously.\n",
 };
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 const ApproachRow* find_row(char answer, std::int16_t draw) {
     for (const ApproachRow& r : approach_rows)
         if (r.answer == answer && draw >= r.lo && draw <= r.hi) return &r;
@@ -68,7 +67,7 @@ void Game::alien() {
     if (sound_on()) sound::aliensnd(con);
     lines({"Be careful!  There is an alien ship in the vicinity.\n",
            "Nobody knows what it is up to.\n"});
-    const char ch = upper(choice());
+    const char ch = events::upper(choice());
     con.gotoxy(1, 9);
     if (ch == 'E' && sound_on()) {
         sound::evadesnd(con);

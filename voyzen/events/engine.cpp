@@ -6,10 +6,6 @@
 
 namespace voyzen::events {
 
-namespace {
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
-
 char variant(const Situation& s, std::int16_t num, std::int16_t dmgctr) {
     if (s.rule == Rule::damage) return dmgctr > 0 ? s.first : s.second;
     return num < 6 ? s.first : s.second;

@@ -68,6 +68,9 @@ struct Situation {
     std::span<const Outcome> outcomes;
 };
 
+// An answer key in upper case, as the tables list it.
+constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The variant for a draw and a damage count.
 char variant(const Situation& s, std::int16_t num, std::int16_t dmgctr);
 // The row for a variant, an answer (either case) and a draw; nullptr if the
