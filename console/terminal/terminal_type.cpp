@@ -17,7 +17,7 @@ std::string cannot_use_terminal() {
 }
 
 std::string terminal_type_problem() {
-    const std::string cannot = cannot_use_terminal();
+    std::string cannot = cannot_use_terminal();
     int status = 0;
     // Reads the database entry only; nothing goes to the terminal.
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return cannot;
