@@ -23,6 +23,7 @@
 #include "cardelo_strategy.h"
 #include "console/scripted.h"
 #include "odds_tally.h"
+#include "support/game_screens.h"
 
 namespace {
 
@@ -86,24 +87,24 @@ private:
         return c == '\r' ? console::kEnter : static_cast<unsigned char>(c);
     }
 
-    // Reads the prompt row and answers it.
+    // Reads the prompt and answers it.
     std::string answer() {
-        const std::string prompt = con_.row(20);
-        const auto asks = [&](const char* text) { return prompt.find(text) != std::string::npos; };
+        using screens::Prompt;
         const cardelo::Table& t = game_.t;
-        if (asks("Place your bet")) {
-            if (seated_) record_hand();
-            seated_ = true;
-            game_.t.bkrl = cardelo::kStake;
-            if (fair_) stack_shoe();
-            last_crdctr_ = t.crdctr;
-            return fig_.hands >= target_ ? "999\r" : "10\r";
+        switch (screens::prompt_of(screens::Game::table, con_)) {
+            case Prompt::bet:
+                if (seated_) record_hand();
+                seated_ = true;
+                game_.t.bkrl = cardelo::kStake;
+                if (fair_) stack_shoe();
+                last_crdctr_ = t.crdctr;
+                return fig_.hands >= target_ ? "999\r" : "10\r";
+            case Prompt::split: return strategy_.split(t.pts[0], t.pts[2]) ? "y" : "n";
+            case Prompt::insurance: return "n";
+            case Prompt::stand_hit_double: return std::string(1, strategy_.play(spot(true)));
+            case Prompt::stand_hit: return std::string(1, strategy_.play(spot(false)));
+            default: throw std::runtime_error("no answer for this screen:\n" + con_.dump());
         }
-        if (asks("Do you want to split this pair?")) return strategy_.split(t.pts[0], t.pts[2]) ? "y" : "n";
-        if (asks("Do you want insurance?")) return "n";
-        if (asks("Stand - Hit or Double")) return std::string(1, strategy_.play(spot(true)));
-        if (asks("Stand or Hit")) return std::string(1, strategy_.play(spot(false)));
-        throw std::runtime_error("no answer for this screen:\n" + con_.dump());
     }
 
     // Keeps the forced draws equal to the rest of a shuffled shoe. The

@@ -17,6 +17,7 @@
 
 #include "console/scripted.h"
 #include "odds_tally.h"
+#include "support/game_screens.h"
 #include "voyzen/core/game.h"
 #include "voyzen_pilots.h"
 
@@ -87,30 +88,31 @@ private:
 
     std::string answer() {
         if (game_ == nullptr) throw std::runtime_error("a key asked for outside a trip");
-        const std::string prompt = con_.row(21);
-        const auto asks = [&](const char* text) { return prompt.find(text) != std::string::npos; };
+        using screens::Prompt;
+        const Prompt prompt = screens::prompt_of(screens::Game::trip, con_);
         const voyzen::TripState& st = game_->st;
         const std::string scene = con_.row(5);
         const odds::trip::View view{scene, st.dmgctr, st.fuel, st.dist};
-        const bool guessing = asks("Enter 1 to 10 to get back");
-        if (!guessing) tries_ = 0;
-        if (asks("Do you want instructions?") || asks("Do you want sound effects?")) return "n";
-        if (asks("Press B when ready to blast off")) return "b";
-        if (asks("Press ENTER to spin cosmic wheel")) return "\r";
-        if (asks("Press E - F - R or N")) return std::string(1, pilot_.act(view));
-        if (asks("Do you want to attempt a landing?")) {
-            ++trip_.stations;
-            const bool land = pilot_.land_at_station(view);
-            if (land) ++trip_.landings;
-            return land ? "y" : "n";
+        if (prompt != Prompt::guess) tries_ = 0;
+        switch (prompt) {
+            case Prompt::instructions:
+            case Prompt::sound: return "n";
+            case Prompt::blastoff: return "b";
+            case Prompt::spin: return "\r";
+            case Prompt::action: return std::string(1, pilot_.act(view));
+            case Prompt::station: {
+                ++trip_.stations;
+                const bool land = pilot_.land_at_station(view);
+                if (land) ++trip_.landings;
+                return land ? "y" : "n";
+            }
+            case Prompt::fire: return "f";
+            case Prompt::land: return "l";
+            case Prompt::guess:
+                if (tries_ == 0) ++trip_.warps;
+                return std::to_string(pilot_.guess(tries_++)) + "\r";
+            default: throw std::runtime_error("no answer for this screen:\n" + con_.dump());
         }
-        if (asks("Press F when ready to fire")) return "f";
-        if (asks("Press L when ready to land")) return "l";
-        if (guessing) {
-            if (tries_ == 0) ++trip_.warps;
-            return std::to_string(pilot_.guess(tries_++)) + "\r";
-        }
-        throw std::runtime_error("no answer for this screen:\n" + con_.dump());
     }
 
     bool on_screen(const char* text) const { return con_.dump().find(text) != std::string::npos; }

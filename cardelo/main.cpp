@@ -1,12 +1,11 @@
-// The cardelo program: blackjack against the dealer in the terminal.
+// The cardelo program, the same for every front end.
+#include "cardelo/game_info.h"
 #include "cardelo/table.h"
-#include "console/terminal.h"
-#include "project/version.h"
+#include "console/play.h"
 
 int main(int argc, char** argv) {
-    return console::play(argc, argv, {"cardelo", project::version, "blackjack against the dealer from a four-deck shoe"},
-                         [](console::Console& c) {
-                             cardelo::Game g(c);
-                             g.main();
-                         });
+    return console::play(argc, argv, cardelo::kGameInfo, [](console::Console& c) {
+        cardelo::Game g(c);
+        g.main();
+    });
 }

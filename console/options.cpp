@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "console/screen.h"
+
 namespace console {
 namespace {
 
@@ -74,7 +76,9 @@ std::string help_text(const GameInfo& info) {
     const std::string name = info.name;
     return "Usage: " + name + " [OPTION]...\n" + info.summary +
            "\n"
-           "Runs full-screen in a terminal of at least 80x24.\n"
+           "Runs full-screen in a terminal of at least " +
+           size_text(kMinCols, kMinRows) +
+           ".\n"
            "\n"
            "  --seed=N    play the game of seed N, a whole number from 0 to 65535,\n"
            "              instead of one the clock chooses: the same seed and the\n"

@@ -1,12 +1,11 @@
-// The voyzen program: a trip from Earth to Mars in the terminal.
-#include "console/terminal.h"
-#include "project/version.h"
+// The voyzen program, the same for every front end.
+#include "console/play.h"
 #include "voyzen/core/game.h"
+#include "voyzen/game_info.h"
 
 int main(int argc, char** argv) {
-    return console::play(argc, argv, {"voyzen", project::version, "a space trip from Earth to Mars by cosmic wheel"},
-                         [](console::Console& c) {
-                             voyzen::Game g(c);
-                             g.main();
-                         });
+    return console::play(argc, argv, voyzen::kGameInfo, [](console::Console& c) {
+        voyzen::Game g(c);
+        g.main();
+    });
 }

@@ -1,14 +1,25 @@
-// The whole life of a game in the player's terminal.
+// A game in the player's terminal: what the terminal adds to the core's
+// start (start.h). The exit status is the core's: 0 when the game ends, 1
+// when the input closes, 2 for a bad command line or without a usable
+// terminal, 128 + n after signal n (SIGINT, SIGTERM, SIGHUP, SIGQUIT). The
+// terminal is restored and the speaker silenced on every way out; messages
+// for the player go to stderr after that, and a game that ended by itself
+// leaves its last screen in the terminal. --help and --version are answered
+// on stdout (status 0, or 1 when the answer cannot be written). A terminal
+// type that cannot place the cursor is refused before anything is written
+// to the terminal.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/audio.h"
-#include "console/terminal.h"
+#include "console/play.h"
+#include "console/start.h"
 #include "quiet_stderr.h"
 #include "signals.h"
 #include "terminal_clock.h"
@@ -16,18 +27,6 @@
 
 namespace console {
 namespace {
-
-// Prints an answer to --help or --version. A failed write (a full disk, a
-// closed pipe) is an error, as the shell must learn.
-int answer(const GameInfo& info, const std::string& text) {
-    errno = 0;
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (!failed) return 0;
-    const int error = errno;
-    std::fprintf(stderr, "%s: write error%s%s\n", info.name, error ? ": " : "", error ? std::strerror(error) : "");
-    return 1;
-}
 
 // What a game that ended by itself leaves in the terminal: its last screen,
 // as a text-mode program leaves it on the console.
@@ -41,77 +40,73 @@ void leave_last_screen(const Screen& screen) {
     std::fflush(stdout);
 }
 
-void say(const GameInfo& info, const std::string& line) {
-    if (!line.empty()) std::fprintf(stderr, "%s: %s\n", info.name, line.c_str());
-}
+class TerminalEdition final : public Edition {
+public:
+    explicit TerminalEdition(const GameInfo& info) : info_(info) {}
+
+    int refuse(const std::string& error) override {
+        std::fprintf(stderr, "%s: %s\n%s", info_.name, error.c_str(), try_help_text(info_).c_str());
+        return 2;
+    }
+
+    // A failed write (a full disk, a closed pipe) is an error, as the shell
+    // must learn.
+    int answer(const std::string& text) override {
+        errno = 0;
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+        if (!failed) return 0;
+        const int error = errno;
+        say(std::string("write error") + (error ? ": " : "") + (error ? std::strerror(error) : ""));
+        return 1;
+    }
+
+    Parts open() override {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+            throw CannotStart(2, "needs a terminal: standard input and output must both be one");
+        }
+        signals_ = std::make_unique<term::SignalGuard>();
+        quiet_.emplace();
+        try {
+            frontend_.emplace(*signals_);
+        } catch (const term::TerminalError& e) {
+            throw CannotStart(2, e.what());
+        }
+        clock_.emplace(*frontend_);
+        speaker_ = make_audio_speaker(*clock_);
+        return {*frontend_, *clock_, *speaker_};
+    }
+
+    void finish(const Ending& ending, const Screen* screen) override {
+        if (frontend_) frontend_->restore();
+        // Closing the audio device may talk; stderr is still quiet here.
+        speaker_.reset();
+        if (quiet_) quiet_->restore();
+        signals_.reset();
+        if (ending.finished && screen != nullptr) leave_last_screen(*screen);
+        say(ending.message);
+        for (const std::string& note : ending.notes) say(note);
+    }
+
+private:
+    void say(const std::string& line) const {
+        if (!line.empty()) std::fprintf(stderr, "%s: %s\n", info_.name, line.c_str());
+    }
+
+    const GameInfo& info_;
+    // Made in this order and put back in the reverse one.
+    std::unique_ptr<term::SignalGuard> signals_;
+    std::optional<term::QuietStderr> quiet_;
+    std::optional<term::TerminalFrontend> frontend_;
+    std::optional<term::TerminalClock> clock_;
+    std::unique_ptr<Speaker> speaker_;
+};
 
 }  // namespace
 
 int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
-    const ParsedOptions parsed = parse_options(argc, argv);
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "%s: %s\n%s", info.name, parsed.error.c_str(), try_help_text(info).c_str());
-        return 2;
-    }
-    if (parsed.options.help) return answer(info, help_text(info));
-    if (parsed.options.version) return answer(info, version_text(info));
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        say(info, "needs a terminal: standard input and output must both be one");
-        return 2;
-    }
-
-    std::unique_ptr<term::SignalGuard> signals;
-    try {
-        signals = std::make_unique<term::SignalGuard>();
-    } catch (const std::exception& e) {
-        say(info, std::string("cannot start: ") + e.what());
-        return 1;
-    }
-
-    int status = 0;
-    std::string message;
-    std::string note;
-    std::unique_ptr<Screen> last;
-    term::QuietStderr quiet;
-    try {
-        term::TerminalFrontend frontend(*signals);
-        term::TerminalClock clock(frontend);
-        std::unique_ptr<Speaker> speaker = make_audio_speaker(clock);
-        try {
-            Console con(frontend, clock, *speaker);
-            if (parsed.options.seed) con.fix_seed(*parsed.options.seed);
-            try {
-                game(con);
-                last = std::make_unique<Screen>(con.screen());
-            } catch (const Interrupted& e) {
-                status = 128 + e.signo;
-            } catch (const InputClosed&) {
-                status = 1;
-                message = "the input was closed; the game ended";
-            }
-        } catch (const std::exception& e) {
-            status = 1;
-            message = std::string("stopped by an error: ") + e.what();
-        } catch (...) {
-            status = 1;
-            message = "stopped by an unknown error";
-        }
-        speaker->silence_now();
-        note = speaker->status_note();
-        frontend.restore();
-        // Closing the audio device may talk; stderr is still quiet here.
-        speaker.reset();
-    } catch (const term::TerminalError& e) {
-        status = 2;
-        message = e.what();
-    }
-    quiet.restore();
-    signals.reset();
-
-    if (last) leave_last_screen(*last);
-    say(info, message);
-    say(info, note);
-    return status;
+    TerminalEdition edition(info);
+    return start_game(argc, argv, info, game, edition);
 }
 
 }  // namespace console

@@ -17,20 +17,8 @@
 namespace console::term {
 namespace {
 
-constexpr int kMinRows = kRows - 1;  // no fixed position of either game is on row 25
 // At most this many reads per look, so a flood of input cannot hold the game.
 constexpr int kMaxReadsPerLook = 64;
-
-Micros monotonic_now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return Micros{ts.tv_sec} * 1'000'000 + ts.tv_nsec / 1000;
-}
-
-chtype shown(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 32 && u < 127 ? u : ' ';
-}
 
 }  // namespace
 
@@ -39,10 +27,7 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
     // A terminal that cannot place the cursor would show a garbled game.
     if (const std::string problem = terminal_type_problem(); !problem.empty()) throw TerminalError(problem);
     term_ = newterm(nullptr, stdout, stdin);
-    if (term_ == nullptr) {
-        const char* name = std::getenv("TERM");
-        throw TerminalError(std::string("cannot use the terminal (TERM=") + (name ? name : "") + ")");
-    }
+    if (term_ == nullptr) throw TerminalError(cannot_use_terminal());
     set_term(term_);
     cbreak();
     noecho();
@@ -90,9 +75,9 @@ void TerminalFrontend::render_if_changed() {
 void TerminalFrontend::render() {
     if (term_ == nullptr || model_ == nullptr) return;
     erase();
-    if (COLS < kCols || LINES < kMinRows) {
-        const std::string notice = "this game needs 80x24, the terminal is " + std::to_string(COLS) + "x" +
-                                   std::to_string(LINES);
+    if (COLS < kMinCols || LINES < kMinRows) {
+        const std::string notice =
+            "this game needs " + size_text(kMinCols, kMinRows) + ", the terminal is " + size_text(COLS, LINES);
         mvaddnstr(0, 0, notice.c_str(), static_cast<int>(notice.size()));
     } else {
         const int rows = std::min(kRows, LINES);
@@ -102,7 +87,7 @@ void TerminalFrontend::render() {
             for (int c = 0; c < kCols; ++c) {
                 // The bottom-right cell reports ERR because the cursor cannot
                 // advance past it; the character is written all the same.
-                mvaddch(top + r, left + c, shown(model_->at(c + 1, r + 1)));
+                mvaddch(top + r, left + c, static_cast<unsigned char>(shown(model_->at(c + 1, r + 1))));
             }
         }
         move(top + std::min(model_->row(), rows) - 1, left + model_->col() - 1);
@@ -129,7 +114,7 @@ void TerminalFrontend::on_resize() {
 int TerminalFrontend::read_key() {
     for (;;) {
         check_stop();
-        settle_escape(monotonic_now());
+        settle_escape(esc_clock_.now());
         if (!queue_.empty()) {
             const int key = queue_.front();
             queue_.pop_front();
@@ -137,7 +122,7 @@ int TerminalFrontend::read_key() {
         }
         render_if_changed();
         // An unfinished sequence is over when its ESC delay passes.
-        wait_events(decoder_.pending() ? std::max<Micros>(0, escape_deadline_ - monotonic_now()) : -1);
+        wait_events(decoder_.pending() ? std::max<Micros>(0, escape_deadline_ - esc_clock_.now()) : -1);
     }
 }
 
@@ -155,7 +140,7 @@ void TerminalFrontend::settle_escape(Micros now) {
 // as it is). End of file or an error means the terminal is gone.
 void TerminalFrontend::drain_input() {
     // What came after the ESC delay is not part of the sequence before it.
-    settle_escape(monotonic_now());
+    settle_escape(esc_clock_.now());
     unsigned char buf[512];
     for (int reads = 0; reads < kMaxReadsPerLook; ++reads) {
         const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
@@ -167,7 +152,7 @@ void TerminalFrontend::drain_input() {
         for (ssize_t i = 0; i < n; ++i) {
             if (const int key = decoder_.feed(buf[i]); key != keys::kNoKey) queue_.push_back(key);
         }
-        if (decoder_.pending()) escape_deadline_ = monotonic_now() + esc_delay_;
+        if (decoder_.pending()) escape_deadline_ = esc_clock_.now() + esc_delay_;
         pollfd more{STDIN_FILENO, POLLIN, 0};
         if (poll(&more, 1, 0) <= 0 || (more.revents & POLLIN) == 0) return;
     }

@@ -62,8 +62,9 @@ private:
     std::deque<int> queue_;
     keys::KeyDecoder decoder_;
     Micros esc_delay_;
-    // When an unfinished sequence (a lone ESC, say) is over, on the
-    // monotonic clock: the ESC delay after the last byte read.
+    // When an unfinished sequence (a lone ESC, say) is over, on a clock of
+    // its own: the ESC delay after the last byte read.
+    RealClock esc_clock_;
     Micros escape_deadline_ = 0;
 };
 

@@ -11,10 +11,13 @@
 
 namespace console::term {
 
+std::string cannot_use_terminal() {
+    const char* name = std::getenv("TERM");
+    return std::string("cannot use the terminal (TERM=") + (name ? name : "") + ")";
+}
+
 std::string terminal_type_problem() {
-    const char* env = std::getenv("TERM");
-    const std::string name = env ? env : "";
-    std::string cannot = "cannot use the terminal (TERM=" + name + ")";
+    std::string cannot = cannot_use_terminal();
     int status = 0;
     // Reads the database entry only; nothing goes to the terminal.
     if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return cannot;

@@ -12,9 +12,7 @@ void WebFrontend::present(const Screen& screen) {
     auto out = text.begin();
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kCols; ++c) {
-            const auto u = static_cast<unsigned char>(screen.at(c, r));
-            // What the terminal shows: printable ASCII, else a blank.
-            *out++ = u >= 32 && u < 127 ? static_cast<char>(u) : ' ';
+            *out++ = shown(screen.at(c, r));
         }
         if (r < kRows) *out++ = '\n';
     }

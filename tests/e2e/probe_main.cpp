@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal.h"
+#include "console/play.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ constexpr int map(int code) {
     case 27:
         return kEsc;
     default:
-        return code >= 32 && code < 127 ? code : kNoKey;
+        return is_printable(code) ? code : kNoKey;
     }
 }
 

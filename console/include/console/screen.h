@@ -14,6 +14,20 @@ inline constexpr int kCols = 80;
 inline constexpr int kRows = 25;
 inline constexpr char kBell = 7;
 
+// The smallest window that shows the games whole: no fixed position of
+// either is on row 25, so the usual 80x24 will do.
+inline constexpr int kMinCols = kCols;
+inline constexpr int kMinRows = kRows - 1;
+// A window's size as the games' messages give it: "80x24".
+inline std::string size_text(int cols, int rows) { return std::to_string(cols) + "x" + std::to_string(rows); }
+
+// Printable ASCII: what a key may deliver as typed, and what a front end
+// shows of a cell as it is.
+constexpr bool is_printable(int code) { return code >= 32 && code < 127; }
+// A cell as every front end shows it: a character that cannot be shown is
+// a blank.
+constexpr char shown(char c) { return is_printable(static_cast<unsigned char>(c)) ? c : ' '; }
+
 class Screen {
 public:
     Screen();

@@ -1,0 +1,288 @@
+// Starting a game through the core's one start, on the null front end:
+// what reaches the front end for each command line and each way a game can
+// end, and whole games of both programs played from a string of keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cardelo/table.h"
+#include "console/start.h"
+#include "null_frontend.h"
+#include "voyzen/core/game.h"
+
+namespace {
+
+using console::Console;
+using null_frontend::NullEdition;
+
+const console::GameInfo kInfo{"null", "9.8.7", "a game of nothing"};
+
+using GameMain = std::function<void(Console&)>;
+
+int start(NullEdition& edition, std::vector<const char*> args, const GameMain& game) {
+    args.insert(args.begin(), "null");
+    args.push_back(nullptr);
+    return console::start_game(static_cast<int>(args.size()) - 1, const_cast<char**>(args.data()), kInfo, game,
+                               edition);
+}
+
+// ---- how a game ends ----------------------------------------------------
+
+struct EndingCase {
+    const char* what;
+    const char* keys;
+    GameMain game;
+    int status;
+    const char* message;
+    bool finished;
+};
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.what; }
+
+// Shows the key it read, so the last screen tells whether the game ran.
+void read_one(Console& con) {
+    con.printf("key %d", con.getch());
+}
+
+class GameEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(GameEnding, GivesItsStatusAndMessageAfterTheFrontEndOpened) {
+    const EndingCase& c = GetParam();
+    NullEdition edition(c.keys);
+    EXPECT_EQ(start(edition, {}, c.game), c.status);
+    EXPECT_EQ(edition.opened, 1);
+    EXPECT_EQ(edition.played, 1);
+    EXPECT_EQ(edition.finished, 1);
+    EXPECT_EQ(edition.ending.status, c.status);
+    EXPECT_EQ(edition.ending.message, c.message);
+    EXPECT_EQ(edition.ending.finished, c.finished);
+    EXPECT_TRUE(edition.ending.notes.empty()) << "the silent speaker has nothing to say";
+    EXPECT_EQ(edition.last_screen, "key 120\n" + std::string(24, '\n')) << "the screen the game stood on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameEnding,
+    testing::Values(
+        EndingCase{"EndsByItself", "x", read_one, 0, "", true},
+        EndingCase{"KeysRunOut", "x",
+                   [](Console& con) {
+                       read_one(con);
+                       con.getch();
+                   },
+                   1, "the input was closed; the game ended", false},
+        EndingCase{"AnError", "x",
+                   [](Console& con) {
+                       read_one(con);
+                       throw std::runtime_error("boom");
+                   },
+                   1, "stopped by an error: boom", false},
+        EndingCase{"SomethingThatIsNoError", "x",
+                   [](Console& con) {
+                       read_one(con);
+                       throw 42;
+                   },
+                   1, "stopped by an unknown error", false},
+        EndingCase{"ASignal", "x",
+                   [](Console& con) {
+                       read_one(con);
+                       throw console::Interrupted(15);
+                   },
+                   143, "", false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- what is settled before the front end opens -------------------------
+
+struct LineCase {
+    const char* what;
+    std::vector<const char*> args;
+    int status;
+    const char* refused;   // nullptr: not refused
+    const char* answered;  // the start of the answer; nullptr: none
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
+class CommandLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLine, IsAnsweredWithoutOpeningTheFrontEnd) {
+    const LineCase& c = GetParam();
+    NullEdition edition("x");
+    bool ran = false;
+    EXPECT_EQ(start(edition, c.args, [&](Console&) { ran = true; }), c.status);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(edition.opened, 0);
+    EXPECT_EQ(edition.finished, 0);
+    EXPECT_EQ(edition.refused.value_or("(none)"), c.refused ? c.refused : "(none)");
+    ASSERT_EQ(edition.answered.has_value(), c.answered != nullptr);
+    if (c.answered) {
+        EXPECT_EQ(edition.answered->rfind(c.answered, 0), 0u) << *edition.answered;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    testing::Values(LineCase{"UnknownOption", {"--bogus"}, 2, "unrecognized option '--bogus'", nullptr},
+                    LineCase{"BadSeed", {"--seed=x"}, 2, "invalid seed 'x'", nullptr},
+                    LineCase{"StrayArgument", {"--seed=1", "foo"}, 2, "invalid argument 'foo'", nullptr},
+                    LineCase{"Help", {"--help"}, 0, nullptr, "Usage: null [OPTION]...\na game of nothing\n"},
+                    LineCase{"Version", {"--seed=1", "--version"}, 0, nullptr, "null 9.8.7\n"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- a front end that cannot open ---------------------------------------
+
+struct OpenCase {
+    const char* what;
+    std::function<void()> fails;
+    int status;
+    const char* message;
+};
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.what; }
+
+class FailingEdition : public NullEdition {
+public:
+    explicit FailingEdition(std::function<void()> fails) : NullEdition("x"), fails_(std::move(fails)) {}
+    console::Parts open() override {
+        fails_();
+        return NullEdition::open();
+    }
+
+private:
+    std::function<void()> fails_;
+};
+
+class OpenFails : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenFails, EndsBeforeTheGameWithTheFrontEndPutBack) {
+    const OpenCase& c = GetParam();
+    FailingEdition edition(c.fails);
+    bool ran = false;
+    EXPECT_EQ(start(edition, {"--seed=5"}, [&](Console&) { ran = true; }), c.status);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(edition.played, 0);
+    EXPECT_EQ(edition.finished, 1) << "finish puts back what open had made";
+    EXPECT_EQ(edition.ending.message, c.message);
+    EXPECT_FALSE(edition.ending.finished);
+    EXPECT_EQ(edition.last_screen, "") << "no game ran, so there is no screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenFails,
+    testing::Values(OpenCase{"CannotPlayHere", [] { throw console::CannotStart(2, "needs a place to play"); }, 2,
+                             "needs a place to play"},
+                    OpenCase{"FailsToStart", [] { throw std::runtime_error("pipe: too many open files"); }, 1,
+                             "cannot start: pipe: too many open files"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- the parts the front end lends --------------------------------------
+
+// A speaker that notes when it fell silent and has a line for the player.
+class NotingSpeaker : public console::SilentSpeaker {
+public:
+    void silence_now() override { silenced = true; }
+    std::string status_note() const override { return silenced ? "no audio here" : ""; }
+    bool silenced = false;
+};
+
+class NotingEdition : public NullEdition {
+public:
+    NotingEdition() : NullEdition("x") {}
+    console::Parts open() override {
+        const console::Parts parts = NullEdition::open();
+        return {parts.frontend, parts.clock, speaker};
+    }
+    void finish(const console::Ending& ending, const console::Screen* screen) override {
+        silenced_before_finish = speaker.silenced;
+        NullEdition::finish(ending, screen);
+    }
+    NotingSpeaker speaker;
+    bool silenced_before_finish = false;
+};
+
+TEST(Start, TheSpeakerFallsSilentBeforeTheFrontEndIsPutBackAndItsNoteFollowsTheGame) {
+    NotingEdition edition;
+    EXPECT_EQ(start(edition, {}, [](Console& con) { con.sound(440); }), 0);
+    EXPECT_TRUE(edition.silenced_before_finish);
+    EXPECT_EQ(edition.ending.notes, std::vector<std::string>{"no audio here"});
+}
+
+TEST(Start, TheGameWaitsOnTheFrontEndsClock) {
+    NullEdition edition("x");
+    start(edition, {}, [](Console& con) {
+        con.delay(250);
+        con.sleep(2);
+        con.delay_us(7);
+    });
+    EXPECT_EQ(edition.clock().now(), 2'250'007);
+}
+
+// What the game's first draw is after it seeds from the clock.
+int first_draw(const std::vector<const char*>& args) {
+    NullEdition edition("");
+    int draw = -1;
+    start(edition, args, [&](Console& con) {
+        con.srand(static_cast<std::uint16_t>(con.time() & 0xFFFF));
+        draw = con.rand();
+    });
+    return draw;
+}
+
+TEST(Start, ASeedOnTheCommandLineDecidesTheGame) {
+    console::Random seeded;
+    seeded.seed_with(4711);
+    EXPECT_EQ(first_draw({"--seed", "4711"}), seeded.next()) << "the seed, whatever the clock says";
+    EXPECT_EQ(first_draw({"--seed=4711"}), first_draw({"--seed", "4711"}));
+    EXPECT_NE(first_draw({"--seed=4712"}), first_draw({"--seed=4711"}));
+    console::Random by_clock;
+    by_clock.seed_with(static_cast<std::uint16_t>(null_frontend::StringKeys::kDay & 0xFFFF));
+    EXPECT_EQ(first_draw({}), by_clock.next()) << "without one, the front end's time seeds it";
+}
+
+// ---- whole games --------------------------------------------------------
+
+struct GameCase {
+    const char* what;
+    GameMain main;
+    const char* keys;
+    // Text the last screen shows at its end.
+    std::vector<std::string> last_lines;
+};
+void PrintTo(const GameCase& c, std::ostream* os) { *os << c.what; }
+
+class WholeGame : public testing::TestWithParam<GameCase> {};
+
+TEST_P(WholeGame, PlaysToItsOwnEndFromAStringOfKeys) {
+    const GameCase& c = GetParam();
+    NullEdition edition(c.keys);
+    EXPECT_EQ(start(edition, {"--seed=1"}, c.main), 0) << edition.ending.message << "\n" << edition.last_screen;
+    EXPECT_TRUE(edition.ending.finished);
+    EXPECT_EQ(edition.keys().read, std::string(c.keys).size()) << "every key read, none left over";
+    EXPECT_EQ(edition.keys().bells, 1) << "the bell at the start";
+    for (const std::string& line : c.last_lines) {
+        EXPECT_NE(edition.last_screen.find(line), std::string::npos) << line << "\n" << edition.last_screen;
+    }
+    NullEdition again(c.keys);
+    start(again, {"--seed=1"}, c.main);
+    EXPECT_EQ(again.last_screen, edition.last_screen) << "the same seed and keys, the same game";
+    EXPECT_EQ(again.clock().now(), edition.clock().now());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WholeGame,
+                         testing::Values(GameCase{"TableLeftAtOnce",
+                                                  [](Console& con) {
+                                                      cardelo::Game g(con);
+                                                      g.main();
+                                                  },
+                                                  "nn999\r",
+                                                  {"You broke even!", "Bye for now pal!"}},
+                                         GameCase{"TripQuitAtTheFirstSpin",
+                                                  [](Console& con) {
+                                                      voyzen::Game g(con);
+                                                      g.main();
+                                                  },
+                                                  "nnb\x1by",
+                                                  {"BYE FOR NOW SPACE CAPTAIN!",
+                                                   "You made 0 spins of the cosmic wheel."}}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
