@@ -80,7 +80,7 @@ std::string help_text(const GameInfo& info) {
            size_text(kMinCols, kMinRows) +
            ".\n"
            "\n"
-           "  --seed=N    play the game of seed N, a whole number from 0 to 65535,\n"
+           "  --seed=N    play the game of seed N, " + kSeedRange + ",\n"
            "              instead of one the clock chooses: the same seed and the\n"
            "              same keys give the same game (also --seed N)\n"
            "  --help      show this help and exit\n"

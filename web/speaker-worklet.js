@@ -2,6 +2,8 @@
 // same code as the native speaker's) renders each block the audio system
 // asks for, with the game's requests at their exact samples. The game's
 // worker sends requests straight here; the page gets the figures.
+import { FromSpeaker, SpeakerControl, ToSpeaker } from './protocol.js';
+
 const kReport = 64;  // blocks between reports to the page (about 171 ms)
 
 class Speaker extends AudioWorkletProcessor {
@@ -14,6 +16,7 @@ class Speaker extends AudioWorkletProcessor {
     this.x = instance.exports;
     this.x._initialize();
     this.x.speaker_start(o.latency, o.capture ? 1 : 0);
+    this.maxBlock = this.x.speaker_max_block();
     this.capture = o.capture ? [] : null;
     this.blocks = 0;
     this.reported = false;
@@ -22,18 +25,18 @@ class Speaker extends AudioWorkletProcessor {
   }
 
   fromPage(m) {
-    if (m.t === 'game') {
+    if (m.type === SpeakerControl.gamePort) {
       m.port.onmessage = (e) => this.fromGame(e.data);
-    } else if (m.t === 'capture') {
-      this.port.postMessage({ t: 'capture', samples: this.captured(), trace: this.trace() });
+    } else if (m.type === SpeakerControl.capture) {
+      this.port.postMessage({ type: FromSpeaker.captured, samples: this.captured(), trace: this.trace() });
     }
   }
 
   fromGame(m) {
-    if (m.t === 'r') {
-      const r = m.r;
+    if (m.type === ToSpeaker.requests) {
+      const r = m.requests;
       for (let i = 0; i < r.length; i += 4) this.x.speaker_push(r[i], r[i + 1], r[i + 2], r[i + 3]);
-    } else if (m.t === 'stop') {
+    } else if (m.type === ToSpeaker.stop) {
       this.x.speaker_stop();
     }
   }
@@ -45,8 +48,8 @@ class Speaker extends AudioWorkletProcessor {
     if (this.memory !== this.x.memory.buffer) {
       // Views of the wasm memory, made again only if it grew.
       this.memory = this.x.memory.buffer;
-      this.floats = new Float32Array(this.memory, this.x.speaker_block_float(), 4096);
-      this.ints = new Int16Array(this.memory, this.x.speaker_block(), 4096);
+      this.floats = new Float32Array(this.memory, this.x.speaker_block_float(), this.maxBlock);
+      this.ints = new Int16Array(this.memory, this.x.speaker_block(), this.maxBlock);
     }
     out.set(this.floats.subarray(0, n));
     const finished = this.x.speaker_finished() === 1;
@@ -54,8 +57,10 @@ class Speaker extends AudioWorkletProcessor {
     if (++this.blocks % kReport === 0 || (finished && !this.reported)) {
       this.reported = finished;
       this.port.postMessage({
-        t: 's',
+        type: FromSpeaker.stats,
         played: this.x.speaker_rendered(),
+        // The page's `underruns`: blocks rendered while holding a request
+        // too late for its sample, not blocks the audio system went without.
         underruns: this.x.speaker_late_blocks(),
         finished,
       });

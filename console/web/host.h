@@ -1,6 +1,7 @@
 // What the page's worker does for the web front end: the functions of
-// host.js, imported by the game's wasm. The two that wait (a key, a sleep)
-// suspend the game with Asyncify and resume it from the worker's event loop.
+// host.js, imported by the game's wasm (all but web_refused, which host.cpp
+// defines). The two that wait (a key, a sleep) suspend the game with
+// Asyncify and resume it from the worker's event loop.
 #pragma once
 
 extern "C" {
@@ -15,8 +16,9 @@ int web_read_key(void);
 void web_sleep(int ms);
 void web_bell(void);
 
-// The player turned sound on: the page starts its audio.
-void web_audio_open(void);
+// The player turned sound on: the page starts its audio at `rate` samples a
+// second, and places an idle request `latency` samples after it arrives.
+void web_audio_open(int rate, int latency);
 // A speaker request: kind 0 sound, 1 nosound; `stamp` its timeline sample,
 // `lag` how many samples it lay behind the clock when made.
 void web_audio_request(int kind, int hz, double stamp, double lag);
@@ -28,6 +30,9 @@ void web_audio_stop(void);
 void web_playing(void);
 void web_ended(int status);
 void web_failed(const char* message);
-// The page's options were refused (a bad seed): the message for the page.
+// The page's options were refused (a bad seed): the message for the page,
+// which host.cpp sends on with what the page needs to explain it.
 void web_refused(const char* message);
+// The refusal as the page takes it: the message, and the seeds there are.
+void web_refuse(const char* message, const char* seeds);
 }

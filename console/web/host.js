@@ -1,10 +1,10 @@
 // The functions host.h declares, for the game's wasm, on WebHost of
 // worker.js. Two of them suspend the game (Asyncify) until the worker's
-// event loop resumes it.
+// event loop resumes it. FromGame is the protocol module's (see worker.js).
 mergeInto(LibraryManager.library, {
   web_present: function (text, length, col, row) {
     var s = String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length));
-    WebHost.post({ t: 's', x: s, c: col, r: row });
+    WebHost.post({ type: FromGame.screen, text: s, col: col, row: row });
   },
   web_read_key__deps: ['$Asyncify'],
   web_read_key: function () {
@@ -17,15 +17,17 @@ mergeInto(LibraryManager.library, {
       setTimeout(resume, ms);
     });
   },
-  web_bell: function () { WebHost.post({ t: 'b' }); },
-  web_audio_open: function () { WebHost.openAudio(); },
+  web_bell: function () { WebHost.post({ type: FromGame.bell }); },
+  web_audio_open: function (rate, latency) { WebHost.openAudio(rate, latency); },
   web_audio_request: function (kind, hz, stamp, lag) { WebHost.request(kind, hz, stamp, lag); },
   web_audio_stop: function () { WebHost.stopAudio(); },
-  web_playing: function () { WebHost.post({ t: 'p' }); },
+  web_playing: function () { WebHost.post({ type: FromGame.playing }); },
   web_ended: function (status) {
     WebHost.flush();
-    WebHost.post({ t: 'x', s: status });
+    WebHost.post({ type: FromGame.ended, status: status });
   },
-  web_failed: function (message) { WebHost.post({ t: 'e', m: UTF8ToString(message) }); },
-  web_refused: function (message) { WebHost.post({ t: 'o', m: UTF8ToString(message) }); },
+  web_failed: function (message) { WebHost.failed(UTF8ToString(message)); },
+  web_refuse: function (message, seeds) {
+    WebHost.post({ type: FromGame.refused, message: UTF8ToString(message), seeds: UTF8ToString(seeds) });
+  },
 });

@@ -57,8 +57,11 @@ void speaker_stop() {
     if (speaker) speaker->stop();
 }
 
-// Renders `count` samples (at most 4096); they are at speaker_block(), and
-// as the audio system takes them (sample / 32768) at speaker_block_float().
+int speaker_max_block() { return kMaxBlock; }
+
+// Renders `count` samples (at most speaker_max_block()); they are at
+// speaker_block(), and as the audio system takes them (sample / 32768) at
+// speaker_block_float().
 void speaker_render(int count) {
     count = std::clamp(count, 0, kMaxBlock);
     if (speaker) {

@@ -18,7 +18,7 @@ void WebSpeaker::nosound(Micros at) { send(1, 0, at); }
 void WebSpeaker::open() {
     if (open_) return;
     open_ = true;
-    web_audio_open();
+    web_audio_open(synth::kRate, kLatencySamples);
 }
 
 void WebSpeaker::silence_now() {

@@ -9,6 +9,11 @@
 
 namespace console::web {
 
+// Samples from a request's arrival at the worklet to its sound when it
+// finds the speaker idle: 50 ms, room for its trip from the worker's timers
+// through the browser's message loop to the audio thread.
+inline constexpr int kLatencySamples = 2400;
+
 class WebSpeaker : public Speaker {
 public:
     explicit WebSpeaker(const Clock& clock) : clock_(clock) {}

@@ -1,8 +1,10 @@
-// The worker side of a game page (placed before the game's own glue): keys
-// from the page into the one key queue, the screen and the game's state out
-// to it, speaker requests straight to the audio worklet once the page has
-// passed its port. The game runs here so that its timers are not throttled
-// when the tab is in the background.
+// The worker side of a game page (placed before the game's own glue, inside
+// its module): keys from the page into the one key queue, the screen and the
+// game's state out to it, speaker requests straight to the audio worklet
+// once the page has passed its port. The game runs here so that its timers
+// are not throttled when the tab is in the background. The message names
+// (FromGame, ToGame, ToSpeaker) are the protocol module's, imported by
+// worker_imports.js.
 var WebHost = (function () {
   var keys = [];
   var keyWaiter = null;
@@ -14,6 +16,7 @@ var WebHost = (function () {
   var silent = false;
   var port = null;
   var pending = [];
+  var samplesPerMs = 0;  // the game's rate, given when it turns sound on
   var module = null;
   var moduleWaiter = null;
 
@@ -25,62 +28,66 @@ var WebHost = (function () {
     var out = [];
     // Four numbers per request; the lag grows by the time it waited here.
     for (var i = 0; i < pending.length; i += 5) {
-      out.push(pending[i], pending[i + 1], pending[i + 2], pending[i + 3] + (now - pending[i + 4]) * 48);
+      out.push(pending[i], pending[i + 1], pending[i + 2], pending[i + 3] + (now - pending[i + 4]) * samplesPerMs);
     }
     pending = [];
-    port.postMessage({ t: 'r', r: out });
+    port.postMessage({ type: ToSpeaker.requests, requests: out });
   }
 
   function give(resume) {
     taken++;
-    post({ t: 'k', n: taken });
+    post({ type: FromGame.taken, taken: taken });
     resume(keys.shift());
   }
 
   self.onmessage = function (e) {
     var m = e.data;
-    if (m.t === 'k') {
-      keys.push(m.k);
+    if (m.type === ToGame.key) {
+      keys.push(m.code);
       if (keyWaiter) {
         var w = keyWaiter;
         keyWaiter = null;
         give(w);
       }
-    } else if (m.t === 'module') {
+    } else if (m.type === ToGame.module) {
       module = m.module;
       if (moduleWaiter) moduleWaiter(module);
-    } else if (m.t === 'audio') {
+    } else if (m.type === ToGame.audio) {
       port = m.port;
       silent = false;
       flush();
-    } else if (m.t === 'noaudio') {
+    } else if (m.type === ToGame.noAudio) {
       silent = true;
       pending = [];
     }
   };
 
+  function failed(message) { post({ type: FromGame.failed, message: message }); }
+
   // A trap or a JavaScript error while the game runs (after a wait it runs
   // from this worker's event loop): the page shows it once, as ours.
   self.addEventListener('error', function (e) {
     e.preventDefault();
-    post({ t: 'e', m: 'stopped by an error: ' + (e.message || 'unknown') });
+    failed('stopped by an error: ' + (e.message || 'unknown'));
   });
 
   return {
     post: post,
+    failed: failed,
     flush: flush,
     readKey: function (resume) {
       flush();
       if (keys.length > 0) {
         give(resume);
       } else {
-        post({ t: 'w', n: taken });
+        post({ type: FromGame.waiting, taken: taken });
         keyWaiter = resume;
       }
     },
-    openAudio: function () {
+    openAudio: function (rate, latency) {
       wanted = true;
-      post({ t: 'a' });
+      samplesPerMs = rate / 1000;
+      post({ type: FromGame.openAudio, rate: rate, latency: latency });
     },
     request: function (kind, hz, stamp, lag) {
       if (wanted && !silent) pending.push(kind, hz, stamp, lag, performance.now());
@@ -88,7 +95,7 @@ var WebHost = (function () {
     stopAudio: function () {
       if (port) {
         flush();
-        port.postMessage({ t: 'stop' });
+        port.postMessage({ type: ToSpeaker.stop });
         port = null;
       }
       wanted = false;
@@ -108,10 +115,10 @@ Module['instantiateWasm'] = function (imports, receive) {
   WebHost.whenModule(function (module) {
     WebAssembly.instantiate(module, imports).then(
       function (instance) { receive(instance, module); },
-      function (e) { WebHost.post({ t: 'e', m: 'could not start: ' + e.message }); });
+      function (e) { WebHost.failed('could not start: ' + e.message); });
   });
   return {};
 };
 Module['print'] = function (s) { console.log(s); };
 Module['printErr'] = function (s) { console.warn(s); };
-Module['onAbort'] = function (what) { WebHost.post({ t: 'e', m: 'stopped by an error: ' + what }); };
+Module['onAbort'] = function (what) { WebHost.failed('stopped by an error: ' + what); };

@@ -97,12 +97,17 @@ describe('starting the pages', { concurrency: true }, () => {
       assert.equal(term.status, 2);
       const said = term.stderr.split('\n')[0].replace(`${game}: `, '');
       assert.match(said, /seed/);
+      // The page then says which seeds there are, as --help says it.
+      const help = spawnSync(gameBinary(game), ['--help'], { encoding: 'utf8' }).stdout;
+      const range = help.match(/--seed=N +play the game of seed N, ([^,]+),/)?.[1];
+      assert.ok(range, `--help names the seeds: ${help}`);
       const context = await site.context();
       try {
         const page = await context.newPage();
         await page.goto(`${site.server.url}${game}.html?seed=${encodeURIComponent(seed)}`);
         assert.equal(await waitState(page, ['playing', 'error']), 'error');
         assert.ok((await messageOf(page)).includes(said), `the page says "${said}": ${await messageOf(page)}`);
+        assert.ok((await messageOf(page)).includes(`?seed= takes ${range}.`), `the page names the seeds: ${await messageOf(page)}`);
         assert.equal(screenShapeError(await page.textContent('#screen')), null);
       } finally {
         await context.close();

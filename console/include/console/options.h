@@ -39,6 +39,8 @@ ParsedOptions parse_options(int argc, const char* const* argv);
 // A seed as the command line or a page address gives it: decimal digits
 // only, 0 to 65535.
 std::optional<std::uint16_t> parse_seed(std::string_view text);
+// The seeds parse_seed takes, as --help and the page tell the player.
+inline constexpr const char* kSeedRange = "a whole number from 0 to 65535";
 
 // What --help prints, ending in a newline.
 std::string help_text(const GameInfo& info);

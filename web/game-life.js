@@ -1,0 +1,126 @@
+// The life of a game on its page: the game runs in a worker (voyzen.js and
+// voyzen.wasm, the wasm compiled once and reused by Play again), from
+// "loading" through "playing" to "ended" or "error". Keys go to the worker;
+// what it sends back goes to the screen, the sound and the counts that tests
+// and tools read.
+import { GameAudio } from './audio.js';
+import { FromGame, ToGame } from './protocol.js';
+
+// The compiled game, or why it could not be had.
+function loadModule(file) {
+  return fetch(file).then(
+    (response) => {
+      if (!response.ok) throw new Error(file + ' could not be loaded (HTTP ' + response.status + ')');
+      const type = response.headers.get('Content-Type') || '';
+      const compiled = WebAssembly.compileStreaming && type.startsWith('application/wasm')
+        ? WebAssembly.compileStreaming(response)
+        : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+      return compiled.catch((e) => { throw new Error(file + ' is not a WebAssembly module the browser can run (' + e.message + ')'); });
+    },
+    () => { throw new Error(file + ' could not be loaded (no answer from the server)'); });
+}
+
+export class GameLife {
+  // `args` are the game's options (the terminal's, from the address).
+  constructor({ game, args, capture, view }) {
+    this.game = game;
+    this.args = args;
+    this.capture = capture;
+    this.view = view;
+    this.module = null;
+    this.worker = null;
+    this.audio = null;
+    this.sent = 0;         // keys sent to this game
+    this.read = 0;         // keys it has taken
+    this.waitingAt = -1;   // it waits for a key, having taken this many
+    this.running = false;  // between "playing" and the end
+    view.onAgain(() => this.again());
+  }
+
+  start() {
+    this.sent = 0;
+    this.read = 0;
+    this.waitingAt = -1;
+    this.running = false;
+    this.view.setState('loading');
+    this.view.say('');
+    this.view.note('');
+    this.view.offerAgain(false);
+    const w = new Worker(this.game + '.js', { type: 'module', name: JSON.stringify(this.args) });
+    this.worker = w;
+    // Only the current worker is heard: one given up may still have spoken.
+    w.onmessage = (e) => { if (this.worker === w) this.fromGame(e.data); };
+    w.onerror = (e) => {
+      e.preventDefault();
+      if (this.worker !== w) return;
+      this.fail(e.message ? 'The game stopped: ' + e.message : 'The game could not be loaded (' + this.game + '.js).');
+    };
+    if (!this.module) this.module = loadModule(this.game + '.wasm');
+    this.module.then((m) => { if (this.worker === w) w.postMessage({ type: ToGame.module, module: m }); },
+                     (e) => { if (this.worker === w) this.fail('The game could not start: ' + e.message + '.'); });
+  }
+
+  fail(message) {
+    this.running = false;
+    this.waitingAt = -1;
+    this.view.setState('error');
+    this.view.say(message);
+    if (this.audio) this.audio.end();
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+  }
+
+  end() {
+    this.running = false;
+    this.waitingAt = -1;
+    this.view.setState('ended');
+    if (this.audio) this.audio.end();
+    this.view.offerAgain(true);
+  }
+
+  again() {
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+    if (this.audio) this.audio.discard();
+    this.audio = null;
+    this.start();
+  }
+
+  fromGame(m) {
+    switch (m.type) {
+      case FromGame.screen: this.view.show(m.text, m.col, m.row); break;
+      case FromGame.waiting: this.waitingAt = m.taken; break;
+      case FromGame.taken: this.read = m.taken; break;
+      case FromGame.bell: this.view.bell(); break;
+      case FromGame.playing: this.running = true; this.view.setState('playing'); break;
+      case FromGame.openAudio: this.openAudio(m.rate, m.latency); break;
+      case FromGame.ended: this.end(); break;
+      case FromGame.failed: this.fail(this.game + ' ' + m.message + '.'); break;
+      case FromGame.refused: this.fail(m.message + ': ?seed= takes ' + m.seeds + '.'); break;
+    }
+  }
+
+  openAudio(rate, latency) {
+    if (this.audio) return;
+    const w = this.worker;
+    const game = { post: (message, transfer) => w.postMessage(message, transfer || []), current: () => this.worker === w };
+    this.audio = new GameAudio(game, { note: (text) => this.view.note(text), capture: this.capture });
+    this.audio.open(rate, latency);
+  }
+
+  // A key for the game; false when there is no game to take it.
+  sendKey(code) {
+    const state = this.view.state;
+    if (!this.worker || state === 'ended' || state === 'error') return false;
+    this.sent++;
+    this.worker.postMessage({ type: ToGame.key, code });
+    if (this.audio) this.audio.wake();
+    return true;
+  }
+
+  // The game waits for a key and none is queued.
+  waiting() { return this.running && this.waitingAt === this.sent; }
+  keysRead() { return this.read; }
+  speakerStats() { return this.audio ? this.audio.stats() : { state: 'none', played: 0, underruns: 0 }; }
+  speakerCapture() { return this.audio ? this.audio.captured() : Promise.reject(new Error('no audio')); }
+}

@@ -1,0 +1,40 @@
+// The keys a game gets: what the terminal delivers, from the keyboard and
+// from the touch keys. Nothing that needs Ctrl, Alt or Meta (AltGr
+// characters excepted) and no key without a character reaches the game;
+// those stay the browser's.
+
+// The terminal's code of a key event, or -1 for one the game never sees.
+export function codeOf(e) {
+  if (e.isComposing) return -1;
+  if ((e.ctrlKey || e.altKey || e.metaKey) && !e.getModifierState('AltGraph')) return -1;
+  switch (e.key) {
+    case 'Enter': return 13;
+    case 'Backspace': return 8;
+    case 'Escape': return 27;
+  }
+  if (e.key.length !== 1) return -1;
+  const c = e.key.charCodeAt(0);
+  return c >= 32 && c < 127 ? c : -1;
+}
+
+// Gives each key to `send`, which answers whether the game took it (then
+// the browser does nothing more with it). The touch keys (buttons with the
+// code in data-key) show on a touch screen only.
+export function takeKeys(doc, send) {
+  doc.addEventListener('keydown', (e) => {
+    const code = codeOf(e);
+    if (code < 0) return;
+    if (send(code)) e.preventDefault();
+  });
+
+  const touch = doc.getElementById('touchkeys');
+  for (const b of touch.querySelectorAll('button')) {
+    // Never takes the focus, so a keyboard's keys still go to the game.
+    b.addEventListener('pointerdown', (e) => e.preventDefault());
+    b.addEventListener('click', () => send(Number(b.dataset.key)));
+  }
+  const coarse = window.matchMedia('(pointer: coarse)');
+  const update = () => { touch.hidden = !coarse.matches; doc.body.classList.toggle('touch', coarse.matches); };
+  update();
+  coarse.addEventListener('change', update);
+}

@@ -1,0 +1,48 @@
+// The messages of a game page, named here once for the three sides that
+// trade them: the page, the game's worker (the game's wasm, worker.js and
+// host.js) and the speaker's audio worklet. Every message is an object whose
+// `type` is one of these names; its other fields are listed beside the name.
+// The names differ across all the channels, so a message read on the wrong
+// port is never taken for another.
+
+// The game's worker to the page.
+export const FromGame = Object.freeze({
+  screen: 'screen',        // {text, col, row}: 25 rows of 80 joined by '\n', the 1-based cursor
+  waiting: 'waiting',      // {taken}: the game waits for a key, having taken this many
+  taken: 'taken',          // {taken}: the game took a key, this many so far
+  bell: 'bell',
+  playing: 'playing',      // the game runs
+  openAudio: 'openAudio',  // {rate, latency}: sound turned on, at `rate` samples a second and
+                           // `latency` samples from a request's arrival to its sound
+  ended: 'ended',          // {status}: the game's main returned
+  failed: 'failed',        // {message}: it could not run, or stopped on an error
+  refused: 'refused',      // {message, seeds}: the page's options were refused; `seeds` says
+                           // which seeds there are
+});
+
+// The page to the game's worker.
+export const ToGame = Object.freeze({
+  module: 'module',        // {module}: the game's compiled wasm
+  key: 'key',              // {code}: a key, in the terminal's codes
+  audio: 'audio',          // {port}: the worklet's port, for the speaker's requests
+  noAudio: 'noAudio',      // the page has no sound: requests are dropped
+});
+
+// The game's worker to the worklet, on the port the page passed.
+export const ToSpeaker = Object.freeze({
+  requests: 'requests',    // {requests}: four numbers each: kind, hz, stamp, lag
+  stop: 'stop',            // fade out and stay silent
+});
+
+// The page to the worklet, on the node's port.
+export const SpeakerControl = Object.freeze({
+  gamePort: 'gamePort',    // {port}: the game's end of a channel to the worker
+  capture: 'capture',      // asks for a `captured` answer (with ?capture=1)
+});
+
+// The worklet to the page, on the node's port.
+export const FromSpeaker = Object.freeze({
+  stats: 'stats',          // {played, underruns, finished}: samples output, blocks that held a
+                           // late request, and whether the fade after a stop has played
+  captured: 'captured',    // {samples, trace}: every sample output and the events applied
+});
