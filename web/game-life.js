@@ -1,8 +1,8 @@
 // The life of a game on its page: the game runs in a worker (voyzen.js and
-// voyzen.wasm, the wasm compiled once and reused by Play again), from
-// "loading" through "playing" to "ended" or "error". Keys go to the worker;
-// what it sends back goes to the screen, the sound and the counts that tests
-// and tools read.
+// voyzen.wasm, the wasm compiled once), from "loading" through "playing" to
+// "ended" or "error". Play again runs the game again in the same worker, so
+// it fetches nothing. Keys go to the worker; what it sends back goes to the
+// screen, the sound and the counts that tests and tools read.
 import { GameAudio } from './audio.js';
 import { FromGame, ToGame } from './protocol.js';
 
@@ -34,6 +34,8 @@ export class GameLife {
     this.read = 0;         // keys it has taken
     this.waitingAt = -1;   // it waits for a key, having taken this many
     this.running = false;  // between "playing" and the end
+    this.runs = 0;         // games started on this page; the sound of an
+                           // earlier one is never heard again
     view.onAgain(() => this.again());
   }
 
@@ -42,22 +44,30 @@ export class GameLife {
     this.read = 0;
     this.waitingAt = -1;
     this.running = false;
+    this.runs++;
     this.view.setState('loading');
     this.view.say('');
     this.view.note('');
     this.view.offerAgain(false);
-    const w = new Worker(this.game + '.js', { type: 'module', name: JSON.stringify(this.args) });
-    this.worker = w;
-    // Only the current worker is heard: one given up may still have spoken.
-    w.onmessage = (e) => { if (this.worker === w) this.fromGame(e.data); };
-    w.onerror = (e) => {
-      e.preventDefault();
-      if (this.worker !== w) return;
-      this.fail(e.message ? 'The game stopped: ' + e.message : 'The game could not be loaded (' + this.game + '.js).');
-    };
+    let w = this.worker;
+    if (w) {
+      // The game has ended in it: it runs again there.
+      w.postMessage({ type: ToGame.again });
+    } else {
+      w = new Worker(this.game + '.js', { type: 'module', name: JSON.stringify(this.args) });
+      this.worker = w;
+      // Only the current worker is heard: one given up may still have spoken.
+      w.onmessage = (e) => { if (this.worker === w) this.fromGame(e.data); };
+      w.onerror = (e) => {
+        e.preventDefault();
+        if (this.worker !== w) return;
+        this.fail(e.message ? 'The game stopped: ' + e.message : 'The game could not be loaded (' + this.game + '.js).');
+      };
+    }
     if (!this.module) this.module = loadModule(this.game + '.wasm');
-    this.module.then((m) => { if (this.worker === w) w.postMessage({ type: ToGame.module, module: m }); },
-                     (e) => { if (this.worker === w) this.fail('The game could not start: ' + e.message + '.'); });
+    const run = this.runs;
+    this.module.then((m) => { if (this.worker === w && this.runs === run) w.postMessage({ type: ToGame.module, module: m }); },
+                     (e) => { if (this.worker === w && this.runs === run) this.fail('The game could not start: ' + e.message + '.'); });
   }
 
   fail(message) {
@@ -79,8 +89,7 @@ export class GameLife {
   }
 
   again() {
-    if (this.worker) this.worker.terminate();
-    this.worker = null;
+    if (this.view.state !== 'ended') return;
     if (this.audio) this.audio.discard();
     this.audio = null;
     this.start();
@@ -89,7 +98,10 @@ export class GameLife {
   fromGame(m) {
     switch (m.type) {
       case FromGame.screen: this.view.show(m.text, m.col, m.row); break;
-      case FromGame.waiting: this.waitingAt = m.taken; break;
+      case FromGame.waiting:
+        this.waitingAt = m.taken;
+        if (this.audio && this.waiting()) this.audio.gameWaits(m.requests);
+        break;
       case FromGame.taken: this.read = m.taken; break;
       case FromGame.bell: this.view.bell(); break;
       case FromGame.playing: this.running = true; this.view.setState('playing'); break;
@@ -103,7 +115,8 @@ export class GameLife {
   openAudio(rate, latency) {
     if (this.audio) return;
     const w = this.worker;
-    const game = { post: (message, transfer) => w.postMessage(message, transfer || []), current: () => this.worker === w };
+    const run = this.runs;
+    const game = { post: (message, transfer) => w.postMessage(message, transfer || []), current: () => this.worker === w && this.runs === run };
     this.audio = new GameAudio(game, { note: (text) => this.view.note(text), capture: this.capture });
     this.audio.open(rate, latency);
   }
@@ -113,8 +126,9 @@ export class GameLife {
     const state = this.view.state;
     if (!this.worker || state === 'ended' || state === 'error') return false;
     this.sent++;
-    this.worker.postMessage({ type: ToGame.key, code });
+    // The sound runs again before the game can make a request.
     if (this.audio) this.audio.wake();
+    this.worker.postMessage({ type: ToGame.key, code });
     return true;
   }
 

@@ -8,7 +8,8 @@
 // The game's worker to the page.
 export const FromGame = Object.freeze({
   screen: 'screen',        // {text, col, row}: 25 rows of 80 joined by '\n', the 1-based cursor
-  waiting: 'waiting',      // {taken}: the game waits for a key, having taken this many
+  waiting: 'waiting',      // {taken, requests}: the game waits for a key, having taken this
+                           // many and made this many speaker requests since sound went on
   taken: 'taken',          // {taken}: the game took a key, this many so far
   bell: 'bell',
   playing: 'playing',      // the game runs
@@ -23,6 +24,7 @@ export const FromGame = Object.freeze({
 // The page to the game's worker.
 export const ToGame = Object.freeze({
   module: 'module',        // {module}: the game's compiled wasm
+  again: 'again',          // play the game again in this worker (a `module` follows)
   key: 'key',              // {code}: a key, in the terminal's codes
   audio: 'audio',          // {port}: the worklet's port, for the speaker's requests
   noAudio: 'noAudio',      // the page has no sound: requests are dropped
@@ -38,11 +40,14 @@ export const ToSpeaker = Object.freeze({
 export const SpeakerControl = Object.freeze({
   gamePort: 'gamePort',    // {port}: the game's end of a channel to the worker
   capture: 'capture',      // asks for a `captured` answer (with ?capture=1)
+  quit: 'quit',            // fade out and stop for good; `stats` says `finished` when done
 });
 
 // The worklet to the page, on the node's port.
 export const FromSpeaker = Object.freeze({
-  stats: 'stats',          // {played, underruns, finished}: samples output, blocks that held a
-                           // late request, and whether the fade after a stop has played
+  stats: 'stats',          // {played, underruns, finished, idle, received}: samples output,
+                           // blocks that held a late request, whether the fade after a stop
+                           // has played, whether nothing is left to play, and how many
+                           // requests it has had
   captured: 'captured',    // {samples, trace}: every sample output and the events applied
 });

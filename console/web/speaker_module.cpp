@@ -79,6 +79,8 @@ double speaker_rendered() { return speaker ? static_cast<double>(speaker->stats(
 double speaker_late_blocks() { return speaker ? static_cast<double>(speaker->stats().late_blocks) : 0; }
 double speaker_slips() { return speaker ? static_cast<double>(speaker->stats().slips) : 0; }
 int speaker_finished() { return speaker && speaker->finished() ? 1 : 0; }
+// 1 while nothing is left to play (see Scheduler::idle).
+int speaker_idle() { return !speaker || speaker->idle() ? 1 : 0; }
 
 // The trace: event i as its output sample, its kind (0 sound, 1 nosound,
 // 2 stop) and its hz.

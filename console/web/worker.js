@@ -16,6 +16,7 @@ var WebHost = (function () {
   var silent = false;
   var port = null;
   var pending = [];
+  var made = 0;          // requests made that go (or went) to the worklet
   var samplesPerMs = 0;  // the game's rate, given when it turns sound on
   var module = null;
   var moduleWaiter = null;
@@ -58,18 +59,16 @@ var WebHost = (function () {
       flush();
     } else if (m.type === ToGame.noAudio) {
       silent = true;
-      pending = [];
+      drop();
     }
   };
 
-  function failed(message) { post({ type: FromGame.failed, message: message }); }
+  function drop() {
+    made -= pending.length / 5;
+    pending = [];
+  }
 
-  // A trap or a JavaScript error while the game runs (after a wait it runs
-  // from this worker's event loop): the page shows it once, as ours.
-  self.addEventListener('error', function (e) {
-    e.preventDefault();
-    failed('stopped by an error: ' + (e.message || 'unknown'));
-  });
+  function failed(message) { post({ type: FromGame.failed, message: message }); }
 
   return {
     post: post,
@@ -80,7 +79,9 @@ var WebHost = (function () {
       if (keys.length > 0) {
         give(resume);
       } else {
-        post({ type: FromGame.waiting, taken: taken });
+        // With the count of requests, so that the page knows when the
+        // worklet has had them all.
+        post({ type: FromGame.waiting, taken: taken, requests: made });
         keyWaiter = resume;
       }
     },
@@ -90,7 +91,10 @@ var WebHost = (function () {
       post({ type: FromGame.openAudio, rate: rate, latency: latency });
     },
     request: function (kind, hz, stamp, lag) {
-      if (wanted && !silent) pending.push(kind, hz, stamp, lag, performance.now());
+      if (wanted && !silent) {
+        pending.push(kind, hz, stamp, lag, performance.now());
+        made++;
+      }
     },
     stopAudio: function () {
       if (port) {
@@ -99,7 +103,7 @@ var WebHost = (function () {
         port = null;
       }
       wanted = false;
-      pending = [];
+      drop();
     },
     whenModule: function (f) {
       if (module) f(module);

@@ -43,6 +43,10 @@ public:
 
     // True once the fade after stop() has been rendered whole.
     bool finished() const;
+    // True while nothing is left to play: no request waiting, the speaker
+    // silent, not stopped. Only a push ends it, so an output may be
+    // paused meanwhile without losing a sample.
+    bool idle() const { return queue_empty() && !synth_.sounding() && !stopping_; }
     const SchedulerStats& stats() const { return stats_; }
     // Every event as applied, at its output sample (kept when asked for), so
     // synth::render(trace(), n) reproduces the first n samples exactly.
