@@ -132,6 +132,8 @@ export class GameLife {
     return true;
   }
 
+  // The game has had a key.
+  begun() { return this.sent > 0; }
   // The game waits for a key and none is queued.
   waiting() { return this.running && this.waitingAt === this.sent; }
   keysRead() { return this.read; }

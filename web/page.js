@@ -3,6 +3,7 @@
 // tools.
 import { GameLife } from './game-life.js';
 import { takeKeys } from './keys.js';
+import { whenBegun } from './offline.js';
 import { ScreenView } from './screen-view.js';
 
 const params = new URLSearchParams(location.search);
@@ -16,6 +17,8 @@ const life = new GameLife({
   view,
 });
 takeKeys(document, (code) => life.sendKey(code));
+// A new build may reload the page until the game has had a key.
+whenBegun(() => life.begun());
 
 // For tests and tools. `underruns` counts the worklet's late blocks: blocks
 // it rendered holding a request that came too late for its sample.
@@ -26,7 +29,9 @@ window.keysRead = () => life.keysRead();
 // applied at their samples, to render offline and compare.
 window.speakerCapture = () => life.speakerCapture();
 
-if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
+if (view.state === 'error') {
+  // The page's own script has said why it cannot start (opened as a file).
+} else if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
   life.fail('This browser cannot run WebAssembly, which the game needs.');
 } else if (typeof Worker !== 'function') {
   life.fail('This browser cannot run the game: it has no web workers.');
