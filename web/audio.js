@@ -1,22 +1,31 @@
 // The sound of one game: made when the game turns sound on (always after a
-// key), an AudioContext at the game's rate with the speaker worklet in it.
-// The game's worker sends its requests to the worklet directly, on a channel
-// this side sets up; this side keeps the worklet's figures, pauses the
-// context while the game waits for a key with nothing left to play, and
-// closes it, letting go of the node and its port, when the game is over.
+// key), a speaker worklet node in the page's audio context. The game's
+// worker sends its requests to the worklet directly, on a channel this side
+// sets up; this side keeps the worklet's figures, pauses the context while
+// the game waits for a key with nothing left to play, and lets go of the
+// node and its port when the game is over.
 import { FromSpeaker, SpeakerControl, ToGame } from './protocol.js';
 
-// synth.wasm, fetched once for every game of the page.
-let synthBytes = null;
-function synthWasm() {
-  synthBytes ??= fetch('synth.wasm').then((r) => {
+// The page's one audio context, made when a game first turns sound on and
+// kept for the games after it (paused between them), with the worklet's
+// module and synth.wasm loaded once, so that Play again loads nothing. Made
+// again if it was closed or could not load.
+let pageSound = null;  // {ctx, loaded (synth.wasm's bytes), owner (a GameAudio), allowed}
+function soundAt(rate) {
+  if (pageSound && pageSound.ctx.state !== 'closed' && pageSound.ctx.sampleRate === rate) return pageSound;
+  const ctx = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
+  const sound = { ctx, loaded: null, owner: null, allowed: false };
+  const synth = fetch('synth.wasm').then((r) => {
     if (!r.ok) throw new Error('synth.wasm could not be loaded (HTTP ' + r.status + ')');
     return r.arrayBuffer();
-  }).catch((e) => {
-    synthBytes = null;
-    throw e;
   });
-  return synthBytes;
+  sound.loaded = Promise.all([synth, ctx.audioWorklet.addModule('speaker-worklet.js')]).then(([bytes]) => bytes);
+  sound.loaded.catch(() => {
+    if (pageSound === sound) pageSound = null;
+    ctx.close().catch(() => {});
+  });
+  pageSound = sound;
+  return sound;
 }
 
 export class GameAudio {
@@ -27,6 +36,7 @@ export class GameAudio {
     this.game = game;
     this.note = note;
     this.capture = capture;
+    this.sound = null;
     this.ctx = null;
     this.node = null;
     this.shut = false;
@@ -42,14 +52,20 @@ export class GameAudio {
     this.dozing = false;
   }
 
+  // Whether the page's context is this game's to pause and resume.
+  owns() { return this.sound !== null && this.sound.owner === this && !this.shut; }
+
   async open(rate, latency) {
     const game = this.game;
     const gone = () => !game.current() || this.shut;
     try {
       if (!window.AudioContext || !window.AudioWorkletNode) throw new Error('this browser has no AudioWorklet');
-      const ctx = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
+      const sound = soundAt(rate);
+      this.sound = sound;
+      sound.owner = this;
+      const ctx = sound.ctx;
       this.ctx = ctx;
-      const [bytes] = await Promise.all([synthWasm(), ctx.audioWorklet.addModule('speaker-worklet.js')]);
+      const bytes = await sound.loaded;
       if (gone()) { this.close(); return; }
       const node = new AudioWorkletNode(ctx, 'speaker', {
         numberOfInputs: 0,
@@ -62,7 +78,8 @@ export class GameAudio {
       node.onprocessorerror = () => this.silent('the synth stopped');
       node.connect(ctx.destination);
       if (ctx.state !== 'running') {
-        this.note('Sound is waiting for the browser to allow it: press a key or tap the page.');
+        // Paused since the last game, or not yet allowed by the browser.
+        if (!sound.allowed) this.note('Sound is waiting for the browser to allow it: press a key or tap the page.');
         ctx.resume().catch(() => {});
         // Requests are dropped meanwhile, so a late start does not replay
         // what the game played without sound.
@@ -78,8 +95,9 @@ export class GameAudio {
         });
         clearTimeout(wait);
         if (gone() || ctx.state !== 'running') { this.close(); return; }
-        this.note('');
+        if (!sound.allowed) this.note('');
       }
+      sound.allowed = true;
       const channel = new MessageChannel();
       node.port.postMessage({ type: SpeakerControl.gamePort, port: channel.port1 }, [channel.port1]);
       game.post({ type: ToGame.audio, port: channel.port2 }, [channel.port2]);
@@ -105,7 +123,7 @@ export class GameAudio {
   // it waited, and has played them out.
   doze() {
     if (!this.running || this.over || this.dozing || this.waitsAt < 0 || this.waitsAt !== this.idleAt) return;
-    if (this.ctx.state !== 'running') return;
+    if (!this.owns() || this.ctx.state !== 'running') return;
     this.dozing = true;
     this.ctx.suspend().catch(() => {});
   }
@@ -115,7 +133,7 @@ export class GameAudio {
   // back may start now.
   wake() {
     this.waitsAt = -1;
-    if (!this.ctx || this.shut) return;
+    if (!this.owns()) return;
     if (this.dozing || this.ctx.state === 'suspended') {
       this.dozing = false;
       this.ctx.resume().catch(() => {});
@@ -135,17 +153,25 @@ export class GameAudio {
   }
 
   // Lets go of the sound: the worklet fades out and stops, then the node
-  // and its port are let go and the context closed. A processor that never
-  // stopped would keep its node and the context alive though closed, and
-  // the port's handler would keep this object.
+  // and its port are let go and the context, unless another game has it
+  // now, paused. A processor that never stopped would keep its node and the
+  // context alive even once closed, and the port's handler would keep this
+  // object.
   close() {
     if (this.shut) return;
+    const owned = this.owns();
     this.shut = true;
     this.running = false;
+    const sound = this.sound;
     const ctx = this.ctx;
     const node = this.node;
+    const pause = () => {
+      if (!owned || sound.owner !== this) return;
+      sound.owner = null;
+      if (ctx.state === 'running') ctx.suspend().catch(() => {});
+    };
     if (!node) {
-      if (ctx) ctx.close().catch(() => {});
+      pause();
       return;
     }
     node.onprocessorerror = null;
@@ -154,13 +180,13 @@ export class GameAudio {
       node.port.onmessage = null;
       node.port.close();
       node.disconnect();
-      ctx.close().catch(() => {});
+      pause();
     };
     // Gone anyway if the context cannot run.
     const timer = setTimeout(release, 1000);
     node.port.onmessage = (e) => { if (e.data.type === FromSpeaker.stats && e.data.finished) release(); };
     node.port.postMessage({ type: SpeakerControl.quit });
-    if (ctx.state === 'suspended') ctx.resume().catch(() => {});
+    if (owned && ctx.state === 'suspended') ctx.resume().catch(() => {});
   }
 
   fromSpeaker(m) {
