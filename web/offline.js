@@ -24,6 +24,9 @@ if ('serviceWorker' in navigator) {
     const registration = await navigator.serviceWorker.register('service-worker.js').catch(() => null);
     if (!registration) return;
     offer(registration.waiting);
+    // A page from the cache looks for a new build at once (one request,
+    // answered 304 while there is none), not when the browser gets to it.
+    if (served) registration.update().catch(() => {});
     registration.addEventListener('updatefound', () => {
       const worker = registration.installing;
       worker?.addEventListener('statechange', () => offer(worker));

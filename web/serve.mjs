@@ -284,16 +284,21 @@ async function respond(req, res) {
 }
 
 const logging = process.env.SERVE_LOG === '1';
+// The bytes a connection had carried when its last response was logged:
+// the responses on a connection go one after another, even pipelined.
+const loggedBytes = new WeakMap();
 
 // Host is checked here, so that every refusal has the same plain body.
 const server = createServer({ requireHostHeader: false }, (req, res) => {
   if (logging) {
-    const before = req.socket.bytesWritten;
     res.on('finish', () => {
+      const total = req.socket.bytesWritten;
+      const bytes = total - (loggedBytes.get(req.socket) ?? 0);
+      loggedBytes.set(req.socket, total);
       // The path as sent, with anything but printable ASCII escaped, so a
       // line is always one line.
       const path = req.url.replace(/[^\x21-\x7e]/g, (c) => encodeURIComponent(c));
-      writeSync(1, `${req.method} ${path} ${res.statusCode} ${req.socket.bytesWritten - before}\n`);
+      writeSync(1, `${req.method} ${path} ${res.statusCode} ${bytes}\n`);
     });
   }
   respond(req, res).catch(() => {
