@@ -3,6 +3,8 @@
 // suspend the game with Asyncify and resume it from the worker's event loop.
 #pragma once
 
+#include "request_kind.h"
+
 extern "C" {
 
 // The screen as the page shows it: 25 rows of 80 characters joined by '\n',
@@ -17,8 +19,8 @@ void web_bell(void);
 
 // The player turned sound on: the page starts its audio.
 void web_audio_open(void);
-// A speaker request: kind 0 sound, 1 nosound; `stamp` its timeline sample,
-// `lag` how many samples it lay behind the clock when made.
+// A speaker request: `kind` kRequestSound or kRequestNoSound; `stamp` its
+// timeline sample, `lag` how many samples it lay behind the clock when made.
 void web_audio_request(int kind, int hz, double stamp, double lag);
 // Fade out now and close the audio.
 void web_audio_stop(void);
