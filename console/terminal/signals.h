@@ -5,13 +5,15 @@
 
 #include <csignal>
 
+#include "console/game_signals.h"
+
 namespace console::term {
 
 class SignalGuard {
 public:
-    // Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGWINCH,
-    // without SA_RESTART, so a blocked wait returns. Throws std::system_error
-    // when the wake-up pipe cannot be made.
+    // Installs the handlers for the game's signals (kGameSignals), without
+    // SA_RESTART, so a blocked wait returns. Throws std::system_error when
+    // the wake-up pipe cannot be made.
     SignalGuard();
     ~SignalGuard();  // puts the previous handlers back
     SignalGuard(const SignalGuard&) = delete;
@@ -27,7 +29,7 @@ public:
     bool take_resize() const;
 
 private:
-    struct sigaction old_[5];
+    struct sigaction old_[kGameSignals.size()];
 };
 
 }  // namespace console::term

@@ -4,6 +4,8 @@
 // Asyncify and resume it from the worker's event loop.
 #pragma once
 
+#include "request_kind.h"
+
 extern "C" {
 
 // The screen as the page shows it: 25 rows of 80 characters joined by '\n',
@@ -19,8 +21,8 @@ void web_bell(void);
 // The player turned sound on: the page starts its audio at `rate` samples a
 // second, and places an idle request `latency` samples after it arrives.
 void web_audio_open(int rate, int latency);
-// A speaker request: kind 0 sound, 1 nosound; `stamp` its timeline sample,
-// `lag` how many samples it lay behind the clock when made.
+// A speaker request: `kind` kRequestSound or kRequestNoSound; `stamp` its
+// timeline sample, `lag` how many samples it lay behind the clock when made.
 void web_audio_request(int kind, int hz, double stamp, double lag);
 // Fade out now and close the audio.
 void web_audio_stop(void);
