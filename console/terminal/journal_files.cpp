@@ -23,6 +23,9 @@ constexpr std::string_view kSuffix = ".journal";
 // "20240501T120003.123456Z": when the game started, in UTC, so that names
 // sort by it whatever the time zone or its changes.
 constexpr std::size_t kStampLength = 23;
+// How long a new journal waits for its lock at most: 100 tries 10 ms apart.
+constexpr int kLockTries = 100;
+constexpr long kLockPauseNs = 10'000'000;
 
 std::string error_text(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
 
@@ -249,8 +252,13 @@ bool JournalFile::open_new() noexcept {
             // The mode exactly, whatever the umask; the lock before any key,
             // so no --resume elsewhere takes the game while it plays.
             if (::fchmod(fd_, 0600) != 0) return fail("cannot set the mode of " + path_, errno);
-            while (::flock(fd_, LOCK_EX) != 0) {
-                if (errno != EINTR) return fail("cannot lock " + path_, errno);
+            // A --resume elsewhere may hold it for the moment it takes to
+            // see that the new file is empty; nothing holds it longer.
+            for (int tries = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++tries) {
+                if (errno != EWOULDBLOCK && errno != EINTR) return fail("cannot lock " + path_, errno);
+                if (tries == kLockTries) return fail("cannot lock " + path_, EWOULDBLOCK);
+                const timespec pause{0, kLockPauseNs};
+                ::nanosleep(&pause, nullptr);
             }
             return true;
         }
