@@ -3,14 +3,10 @@
 #include <utility>
 
 namespace console {
-namespace {
-
-std::string size_text(std::size_t bytes) {
+std::string journal_size_text(std::size_t bytes) {
     if (bytes % 1'000'000 == 0) return std::to_string(bytes / 1'000'000) + " MB";
     return std::to_string(bytes) + " bytes";
 }
-
-}  // namespace
 
 JournalRecorder::JournalRecorder(std::string header, JournalSink* sink, std::size_t cap)
     : sink_(sink), cap_(cap), held_(std::move(header)) {}
@@ -42,7 +38,7 @@ void JournalRecorder::put(std::string text, std::size_t keys) noexcept {
     held_.clear();
     keys += held_keys_;
     held_keys_ = 0;
-    if (bytes_ + out.size() > cap_) return stop("it reached " + size_text(cap_));
+    if (bytes_ + out.size() > cap_) return stop("it reached " + journal_size_text(cap_));
     if (!sink_->append(out)) return stop(sink_->failure());
     bytes_ += out.size();
     kept_ += keys;

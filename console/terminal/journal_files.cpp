@@ -101,11 +101,6 @@ std::string local_time(std::int64_t started_us) {
     return text;
 }
 
-std::string size_text(std::size_t bytes) {
-    if (bytes % 1'000'000 == 0) return std::to_string(bytes / 1'000'000) + " MB";
-    return std::to_string(bytes) + " bytes";
-}
-
 // The journal files of a folder, newest first.
 struct Named {
     std::string name;
@@ -317,7 +312,7 @@ std::vector<JournalEntry> JournalFolder::list() const {
         if (read.error != 0) {
             e.problem = error_text(read.error);
         } else if (read.too_long) {
-            e.problem = "longer than any journal (over " + size_text(read_cap_) + ")";
+            e.problem = "longer than any journal (over " + journal_size_text(read_cap_) + ")";
         } else {
             ParsedJournal parsed = parse_journal(read.text, game_);
             if (parsed.ok())
@@ -388,7 +383,7 @@ JournalRead read_journal_file(const std::string& path, std::string_view game, st
         return out;
     }
     if (read.too_long) {
-        out.error = safe_text(path) + ": longer than any journal (over " + size_text(cap) + ")";
+        out.error = safe_text(path) + ": longer than any journal (over " + journal_size_text(cap) + ")";
         return out;
     }
     ParsedJournal parsed = parse_journal(read.text, game);

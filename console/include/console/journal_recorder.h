@@ -20,6 +20,9 @@ namespace console {
 // A journal longer than this (a stuck key, a paste) stops being written.
 inline constexpr std::size_t kJournalCap = 10'000'000;
 
+// A journal's size as a note says it: "10 MB", "1000 bytes".
+std::string journal_size_text(std::size_t bytes);
+
 // Where a journal's text goes.
 class JournalSink {
 public:
