@@ -130,6 +130,11 @@ void TerminalFrontend::bell() {
     if (term_ != nullptr) beep();
 }
 
+void TerminalFrontend::drop_typed_ahead() {
+    wait_events(0);
+    queue_.clear();
+}
+
 void TerminalFrontend::settle_escape(Micros now) {
     if (!decoder_.pending() || now < escape_deadline_) return;
     if (const int key = decoder_.expire(); key != keys::kNoKey) queue_.push_back(key);

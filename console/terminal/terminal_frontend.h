@@ -30,6 +30,9 @@ public:
     void present(const Screen& screen) override;
     int read_key() override;
     void bell() override;
+    // Takes in what the terminal has sent so far, then forgets every key
+    // waiting in the queue.
+    void drop_typed_ahead() override;
 
     // Puts the terminal back as it was; safe to call more than once.
     void restore();

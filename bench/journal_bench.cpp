@@ -1,0 +1,177 @@
+// The journal's figures: how long resuming a long journal takes, from its
+// text to the screen waiting for the next key (the library's part of a
+// resume: reading the journal and playing its keys through the game); what a
+// key's write to a journal file costs; and how many bytes a key takes.
+//
+//   journal_bench [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cardelo/table.h"
+#include "console/journal.h"
+#include "console/journal_playback.h"
+#include "console/journal_recorder.h"
+#include "console/scripted.h"
+#include "journal_files.h"
+
+namespace {
+
+constexpr std::size_t kKeys = 5000;
+constexpr double kResumeGoalMs = 100.0;
+constexpr double kWriteGoalUs = 50.0;
+constexpr double kBytesPerKeyGoal = 3.0;
+constexpr std::uint16_t kSeed = 4711;
+
+// Every key, in memory.
+class TextSink : public console::JournalSink {
+public:
+    bool append(std::string_view bytes) noexcept override {
+        text += bytes;
+        return true;
+    }
+    std::string failure() const override { return {}; }
+    std::string text;
+};
+
+// A long table session: the smallest bet, typed long, and a stand after a
+// refused key every hand, so the bankroll lasts and the keys are many.
+std::string long_journal() {
+    console::ScriptedParts p;
+    TextSink sink;
+    console::JournalRecorder recorder(console::journal_header("cardelo", "1.0.0", kSeed), &sink);
+    console::JournalTap tap(p.frontend, recorder);
+    console::Console con(tap, p.clock, p.speaker);
+    con.fix_seed(kSeed);
+    std::string pending;
+    std::size_t typed = 0;
+    p.frontend.on_key_needed = [&]() -> std::optional<int> {
+        if (typed >= kKeys) return std::nullopt;
+        if (pending.empty()) {
+            const std::string s = con.screen().dump();
+            const auto has = [&](const char* t) { return s.find(t) != std::string::npos; };
+            if (has("instructions?") || has("split this pair") || has("insurance?")) pending = "n";
+            else if (has("sound effects?")) pending = "y";
+            else if (has("Place your bet") || has("Try again")) pending = "005.00\r";
+            else if (has("Stand")) pending = "xs";  // a refused key, then stand
+            else return std::nullopt;
+        }
+        ++typed;
+        const int key = console::key_code(pending.front());
+        pending.erase(0, 1);
+        return key;
+    };
+    try {
+        cardelo::Game g(con);
+        g.main();
+    } catch (const console::ScriptEnded&) {
+    }
+    return sink.text;
+}
+
+struct Figures {
+    double resume_ms = 0;
+    std::size_t resumed_keys = 0;
+    double write_us = 0;
+    double bytes_per_key = 0;
+    std::size_t journal_bytes = 0;
+};
+Figures figures;
+
+const std::string& journal() {
+    static const std::string text = long_journal();
+    return text;
+}
+
+// From the journal's text to the game waiting for the next key.
+void ResumeLongJournal(benchmark::State& state) {
+    const std::string& text = journal();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const console::ParsedJournal parsed = console::parse_journal(text, "cardelo");
+        console::ScriptedParts live;
+        std::size_t waiting = 0;
+        live.frontend.on_key_needed = [&]() -> std::optional<int> {
+            ++waiting;
+            return std::nullopt;
+        };
+        console::Resume resume(live.frontend, live.clock, live.speaker, parsed.journal.keys);
+        console::Console con(resume.frontend(), resume.clock(), resume.speaker());
+        con.fix_seed(parsed.journal.seed);
+        try {
+            cardelo::Game g(con);
+            g.main();
+        } catch (const console::ScriptEnded&) {
+        }
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(waiting);
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        figures.resume_ms = std::max(figures.resume_ms, ms);
+        figures.resumed_keys = parsed.journal.keys.size();
+    }
+    state.counters["keys"] = static_cast<double>(figures.resumed_keys);
+}
+BENCHMARK(ResumeLongJournal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One key appended to a journal file, as a game does after each key it reads.
+void AppendKeyToJournalFile(benchmark::State& state) {
+    char folder[] = "/tmp/journal-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    {
+        console::term::JournalFile file(folder, 1714564803'000000);
+        console::JournalRecorder recorder(console::journal_header("voyzen", "1.0.0", kSeed), &file);
+        recorder.key('n');
+        std::size_t n = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            recorder.key(n++ % 4 == 0 ? 13 : 'e');
+        }
+        const auto end = std::chrono::steady_clock::now();
+        if (n > 0) figures.write_us = std::chrono::duration<double, std::micro>(end - start).count() / static_cast<double>(n);
+        if (!recorder.note().empty()) state.SkipWithError(recorder.note().c_str());
+        ::unlink(file.path().c_str());
+    }
+    ::rmdir(folder);
+}
+BENCHMARK(AppendKeyToJournalFile)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+void BytesPerKey(benchmark::State& state) {
+    const std::string& text = journal();
+    const auto parsed = console::parse_journal(text, "cardelo");
+    for (auto _ : state) benchmark::DoNotOptimize(text.size());
+    figures.journal_bytes = text.size();
+    figures.bytes_per_key = static_cast<double>(text.size()) / static_cast<double>(parsed.journal.keys.size());
+    state.counters["bytes_per_key"] = figures.bytes_per_key;
+}
+BENCHMARK(BytesPerKey)->Iterations(1);
+
+const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n%-44s %12s %12s  %s\n", "figure", "measured", "goal", "");
+    std::printf("%-44s %9.2f ms %9.0f ms  %s\n", ("resume a " + std::to_string(figures.resumed_keys) + "-key journal (slowest)").c_str(),
+                figures.resume_ms, kResumeGoalMs, verdict(figures.resume_ms < kResumeGoalMs));
+    std::printf("%-44s %9.2f us %9.0f us  %s\n", "one key appended to a journal file", figures.write_us, kWriteGoalUs,
+                verdict(figures.write_us < kWriteGoalUs));
+    std::printf("%-44s %12.2f %12.1f  %s   (%zu bytes in all)\n", "bytes per key of a long table session",
+                figures.bytes_per_key, kBytesPerKeyGoal, verdict(figures.bytes_per_key <= kBytesPerKeyGoal),
+                figures.journal_bytes);
+    return 0;
+}
