@@ -13,6 +13,7 @@
 //       game no longer takes whole is named, and its screen left alone.
 //
 // DIR is this source folder unless given.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -64,7 +64,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 std::string difference(const std::string& expected, const std::string& actual) {
     const auto e = lines_of(expected), a = lines_of(actual);
     std::ostringstream out;
-    out << "rows that differ (- " << "expected, + replayed):\n";
+    out << "rows that differ (- expected, + replayed):\n";
     for (std::size_t i = 0; i < std::max(e.size(), a.size()); ++i) {
         const std::string* x = i < e.size() ? &e[i] : nullptr;
         const std::string* y = i < a.size() ? &a[i] : nullptr;
@@ -127,9 +127,10 @@ TEST_P(Recording, TakesExactlyItsKeysAndEndsOnItsScreen) {
 
     const std::optional<std::string> expected = read_file(kDir / (name + ".screen"));
     ASSERT_TRUE(expected) << "no " << name << ".screen beside its journal (./run recordings writes it)";
-    EXPECT_TRUE(*screen == *expected) << name << " ends on another screen than " << name << ".screen\n"
-                                      << difference(*expected, *screen)
-                                      << "(a rule changed on purpose: ./run recordings rewrites the screens)";
+    if (*screen != *expected)
+        ADD_FAILURE() << name << " ends on another screen than " << name << ".screen\n"
+                      << difference(*expected, *screen)
+                      << "(a rule changed on purpose: ./run recordings rewrites the screens)";
 }
 
 std::string case_name(const testing::TestParamInfo<std::string>& info) {
