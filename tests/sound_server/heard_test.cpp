@@ -3,6 +3,8 @@
 // moved, or the end-to-end test would pass a fault or fail a good run.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "heard.h"
 
 namespace {
@@ -38,6 +40,8 @@ Samples recorded(const Samples& want, const Fault& f, std::int64_t lead) {
     rec.insert(rec.end(), want.begin() + resume, want.end());
     return rec;
 }
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 
 class Reader : public testing::TestWithParam<Fault> {};
 

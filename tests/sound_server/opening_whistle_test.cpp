@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,6 +53,8 @@ struct Case {
     Prompt after;  // the prompt the game shows once the whistle is over
     void (*whistle)(console::Console&);
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"trip", E2E_VOYZEN, Game::trip, Prompt::blastoff, voyzen::sound::introsnd},
