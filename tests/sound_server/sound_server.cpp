@@ -312,6 +312,8 @@ std::string Server::log() const {
 }
 
 Recording::Recording(const Server& server, Start start) : server_(server) {
+    static std::atomic<int> made{0};
+    log_path_ = server_.folder() + "/recording." + std::to_string(++made) + ".log";
     if (start == Start::Now) {
         launch();
         return;
@@ -338,8 +340,9 @@ void Recording::launch() {
     env.push_back("PULSE_COOKIE=" + server_.folder() + "/cookie");
     const Child c = spawn({"parec", "--server=" + server_.socket_address(),
                            std::string("--device=") + Server::kSink + ".monitor", "--raw", "--format=s16le",
-                           "--rate=48000", "--channels=1", "--latency-msec=10", "--client-name=recording"},
-                          env, true, server_.folder() + "/recording.log");
+                           "--rate=48000", "--channels=1", "--latency-msec=10", "--client-name=recording",
+                           "--verbose"},
+                          env, true, log_path_);
     std::lock_guard lock(mutex_);
     pid_ = c.pid;
     fd_ = c.out;
@@ -393,11 +396,32 @@ std::vector<Chunk> Recording::chunks() const {
 }
 
 std::string Recording::errors() const {
-    std::ifstream in(server_.folder() + "/recording.log");
+    std::ifstream in(log_path_);
     std::stringstream text;
-    std::lock_guard lock(mutex_);
-    text << waited_ << (pid_ > 0 ? ", parec running: " : ", parec not started: ") << in.rdbuf();
+    {
+        std::lock_guard lock(mutex_);
+        text << waited_ << (pid_ > 0 ? ", parec running:" : ", parec not started:");
+    }
+    // All but its timing lines.
+    std::string line;
+    while (std::getline(in, line, '\n')) {
+        std::stringstream parts(line);
+        std::string part;
+        while (std::getline(parts, part, '\r'))
+            if (!part.empty() && part.rfind("Time: ", 0) != 0) text << " " << part;
+    }
     return text.str();
+}
+
+double Recording::worst_delay_ms() const {
+    std::ifstream in(log_path_);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "Time: 0.808 sec; Latency: -1832 usec." (negative: ahead of the sink)
+    double worst = 0;
+    for (std::size_t at = text.find("Latency: "); at != std::string::npos; at = text.find("Latency: ", at + 1)) {
+        worst = std::max(worst, std::atof(text.c_str() + at + 9) / 1000.0);
+    }
+    return worst;
 }
 
 std::vector<std::int16_t> Recording::stop() {

@@ -114,6 +114,10 @@ public:
     std::vector<Chunk> chunks() const;
     // What parec said on its standard error (for failure messages).
     std::string errors() const;
+    // The longest the recorded samples waited in the server and in parec
+    // before parec passed them on, from what parec reports (20 times a
+    // second), in ms. Placing samples in time assumes it stays small.
+    double worst_delay_ms() const;
     // Stops parec; what was recorded.
     std::vector<std::int16_t> stop();
 
@@ -122,6 +126,7 @@ private:
     void read_loop();
 
     const Server& server_;
+    std::string log_path_;  // parec's standard error
     std::thread starter_;
     std::atomic<bool> stopping_{false};
     int fd_ = -1;
