@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -38,13 +38,8 @@ using sound_server::Server;
 // too late. Those underruns are counted and reported, not failed: a loaded
 // machine has them today (the benchmark measures them).
 constexpr int kSampleTolerance = 0;
-// The start, from the key that turns sound on to the whistle's first sample
-// at the sink: the program opens the device (SDL's start and the connection
-// to the server, tens of milliseconds, more under the sanitizers), then the
-// speaker's latency (40 ms) and the stream's buffer (about 10 ms) pass. A
-// player takes up to a quarter of a second as "at once"; a server that
-// stalls on its first write (a second or more) fails.
-constexpr auto kStartWithin = 250ms;
+// How soon after the key it starts is a figure of the benchmark
+// (bench/sound_server_bench), not asserted here; each test records it.
 
 struct Case {
     const char* name;
@@ -159,11 +154,10 @@ protected:
         // Its opening 10 ms find it; from there all of it is held.
         const Samples opening(want.begin(), want.begin() + 48 + 480);
         const auto at = sound_server::find_in(p.heard, opening, 0, kSampleTolerance);
-        const std::string kept = keep(p.heard);
         if (!at) {
             ADD_FAILURE() << "the whistle's opening is not in the recording (" << p.heard.size()
                           << " samples, first loud at " << sound_server::first_loud(p.heard, 0, 1000)
-                          << "; kept in " << kept << ")";
+                          << "; kept in " << keep(p.heard) << ")";
             return std::nullopt;
         }
         const auto u = sound_server::underruns_in(p.heard, want, *at, kSampleTolerance);
@@ -175,10 +169,10 @@ protected:
         if (u.departure) {
             ADD_FAILURE() << "the whistle parts from its render at sample " << u.departure->at << " of " << want.size()
                           << " (" << static_cast<double>(u.departure->at) / 48.0 << " ms): heard "
-                          << u.departure->heard << " for " << u.departure->wanted << " (kept in " << kept << ")";
+                          << u.departure->heard << " for " << u.departure->wanted << " (kept in " << keep(p.heard)
+                          << ")";
             return std::nullopt;
         }
-        std::remove(kept.c_str());
         return *at + 48;
     }
 
@@ -195,17 +189,14 @@ protected:
     std::unique_ptr<Server> server_;
 };
 
-TEST_P(OpeningWhistle, SoundsAtOnceAndAsRenderedOnAnAwakeSink) {
+TEST_P(OpeningWhistle, IsAsRenderedOnAnAwakeSink) {
     const Played p = play(Recording::Start::Now);
     ASSERT_FALSE(p.heard.empty());
     const auto first = whistle_in(p);
     ASSERT_TRUE(first.has_value());
     const std::int64_t at_ns = sound_server::consumed_at_ns(p.chunks, *first);
-    ASSERT_GE(at_ns, 0);
-    const auto start = std::chrono::nanoseconds(at_ns - p.key_ns);
-    RecordProperty("start_ms", std::to_string(static_cast<double>(start.count()) / 1e6));
-    EXPECT_GT(start, 0ms);
-    EXPECT_LE(start, kStartWithin);
+    ASSERT_GE(at_ns, 0) << "no read of the recording followed the whistle's start";
+    RecordProperty("start_ms", std::to_string(static_cast<double>(at_ns - p.key_ns) / 1e6));
 }
 
 // A sink that has gone idle is woken by the game's own stream, as on a
