@@ -64,23 +64,12 @@ inline std::optional<std::int64_t> find_in(const Samples& rec, const Samples& wa
     return std::nullopt;
 }
 
-// The first sample a player hears of `want` placed at `offset` in `rec`
-// that is not what it should be, or nothing when all of it is.
+// A sample of `want` that the recording does not hold as it should.
 struct Departure {
     std::int64_t at;  // sample of `want`
     int heard;
     int wanted;
 };
-
-inline std::optional<Departure> first_departure(const Samples& rec, const Samples& want, std::int64_t offset,
-                                                int tolerance = 0) {
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const std::int64_t r = offset + static_cast<std::int64_t>(i);
-        const int heard = r >= 0 && r < static_cast<std::int64_t>(rec.size()) ? rec[static_cast<std::size_t>(r)] : 0;
-        if (std::abs(heard - want[i]) > tolerance) return Departure{static_cast<std::int64_t>(i), heard, want[i]};
-    }
-    return std::nullopt;
-}
 
 // The first sample louder than `level` at or after `from`, or -1.
 inline std::int64_t first_loud(const Samples& s, std::int64_t from, int level) {
