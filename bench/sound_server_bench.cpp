@@ -24,6 +24,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -163,6 +165,23 @@ void count_callback(void*, Uint8* stream, int len) {
 
 double self_cpu() { return sound_server::process_cpu_seconds(getpid()); }
 
+// How often the threads of this process named `name` have gone to sleep and
+// been woken, so far.
+long long wakeups_of(const std::string& name) {
+    long long total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string n;
+        std::getline(comm, n);
+        if (n != name) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atoll(line.c_str() + 24);
+    }
+    return total;
+}
+
 // The last line of the server's log that contains `what`, without its prefix.
 std::string log_line(const Server& server, const std::string& what) {
     const std::string log = server.log();
@@ -222,8 +241,10 @@ void sdl_driver(const Server& server) {
             awake->stop();
             // Playing silence, then paused: the process's CPU and the stream.
             const double c0 = self_cpu();
+            const long long w0 = wakeups_of("SDLAudioP2");
             std::this_thread::sleep_for(4s);
             const double playing = (self_cpu() - c0) / 4 * 100;
+            const double wakeups = static_cast<double>(wakeups_of("SDLAudioP2") - w0) / 4;
             SDL_PauseAudioDevice(dev, 1);
             const int before = g_callbacks.load();
             const double c1 = self_cpu();
@@ -232,8 +253,9 @@ void sdl_driver(const Server& server) {
             const std::string inputs = server.pactl({"list", "sink-inputs"});
             const bool corked = inputs.find("Corked: yes") != std::string::npos;
             std::printf("  CPU of this process with the device open: %.2f %% playing, %.2f %% paused;\n"
+                        "  SDL's audio thread wakes %.0f times a second while it plays (one write per request);\n"
                         "  paused: %d callbacks, stream corked: %s, sink %s (it suspends after 1 s idle)\n",
-                        playing, paused, g_callbacks.load() - before, corked ? "yes" : "no",
+                        playing, paused, wakeups, g_callbacks.load() - before, corked ? "yes" : "no",
                         server.sink_state().c_str());
         }
         SDL_CloseAudioDevice(dev);
