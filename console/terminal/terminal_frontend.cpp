@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
     cbreak();
     noecho();
     nonl();
+    flow_control_off();
     // ncurses only draws: the keys are read from stdin here, so it must
     // neither interpret them (keypad stays off) nor look at the input to
     // cut a refresh short.
@@ -40,6 +42,19 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
 }
 
 TerminalFrontend::~TerminalFrontend() { restore(); }
+
+// With flow control on, a Ctrl-S stops the output, and every way out (a
+// signal, ESC and Y) then hangs writing to the stopped terminal until
+// Ctrl-Q. Off, they are two keys the game drops. ncurses keeps this as the
+// program's mode (so it survives a suspend) and endwin puts back the
+// terminal's own settings, which it saved when it opened.
+void TerminalFrontend::flow_control_off() {
+    termios modes{};
+    if (tcgetattr(STDOUT_FILENO, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+}
 
 void TerminalFrontend::restore() {
     model_ = nullptr;
@@ -115,11 +130,7 @@ int TerminalFrontend::read_key() {
     for (;;) {
         check_stop();
         settle_escape(esc_clock_.now());
-        if (!queue_.empty()) {
-            const int key = queue_.front();
-            queue_.pop_front();
-            return key;
-        }
+        if (const auto key = keys_.take()) return *key;
         render_if_changed();
         // An unfinished sequence is over when its ESC delay passes.
         wait_events(decoder_.pending() ? std::max<Micros>(0, escape_deadline_ - esc_clock_.now()) : -1);
@@ -132,12 +143,16 @@ void TerminalFrontend::bell() {
 
 void TerminalFrontend::drop_typed_ahead() {
     wait_events(0);
-    queue_.clear();
+    keys_.clear();
 }
 
 void TerminalFrontend::settle_escape(Micros now) {
     if (!decoder_.pending() || now < escape_deadline_) return;
-    if (const int key = decoder_.expire(); key != keys::kNoKey) queue_.push_back(key);
+    if (const int key = decoder_.expire(); key != keys::kNoKey) typed(key);
+}
+
+void TerminalFrontend::typed(int key) {
+    if (keys_.type(key) == KeyBuffer::Typed::ring_bell) bell();
 }
 
 // Reads what the terminal has sent. Called only when poll reports input,
@@ -155,7 +170,7 @@ void TerminalFrontend::drain_input() {
             throw InputClosed();
         }
         for (ssize_t i = 0; i < n; ++i) {
-            if (const int key = decoder_.feed(buf[i]); key != keys::kNoKey) queue_.push_back(key);
+            if (const int key = decoder_.feed(buf[i]); key != keys::kNoKey) typed(key);
         }
         if (decoder_.pending()) escape_deadline_ = esc_clock_.now() + esc_delay_;
         pollfd more{STDIN_FILENO, POLLIN, 0};
