@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -64,8 +65,22 @@ void TerminalFrontend::restore() {
     term_ = nullptr;
 }
 
+// A lost terminal shows both as a hangup and as a dead input, in either
+// order: a hangup that finds the terminal gone ends the game as the dead
+// input does (status 1), so the ending never depends on which came first.
+// Only a hangup sent while the terminal is still there is the signal's.
 void TerminalFrontend::check_stop() const {
-    if (const int signo = signals_.stop_signal()) throw Interrupted(signo);
+    const int signo = signals_.stop_signal();
+    if (signo == 0) return;
+    if (signo == SIGHUP && terminal_gone()) throw InputClosed();
+    throw Interrupted(signo);
+}
+
+bool TerminalFrontend::terminal_gone() {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+    if (poll(fds, 2, 0) < 0) return false;
+    constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+    return ((fds[0].revents | fds[1].revents) & kGone) != 0;
 }
 
 void TerminalFrontend::service() {

@@ -42,13 +42,15 @@ public:
     // read_key serves (at most 15 wait; see key_buffer.h). Throws Interrupted for a stop signal and InputClosed
     // for a lost input.
     void wait_events(Micros timeout);
-    // Throws Interrupted when a stop signal has come.
+    // Throws Interrupted when a stop signal has come, and InputClosed for a
+    // hangup of a terminal that is gone.
     void check_stop() const;
     // check_stop, and a redraw when the window changed: cheap enough for
     // every step of a run of short delays.
     void service();
 
 private:
+    static bool terminal_gone();
     void flow_control_off();
     void render();
     void render_if_changed();
