@@ -168,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(Table, NoTerminal,
                                          NoTtyCase{"StdoutNotATty", false, true, nullptr, kNeedsTty},
                                          NoTtyCase{"Neither", true, true, nullptr, kNeedsTty},
                                          NoTtyCase{"UnknownTerminalType", false, false, "no-such-terminal",
-                                                   "probe: cannot use the terminal (TERM=no-such-terminal)"}),
+                                                   "probe: cannot use the terminal (TERM=no-such-terminal)"},
+                                         // Shown as text: the sequences would clear the screen.
+                                         NoTtyCase{"TerminalTypeThatWouldDriveTheTerminal", false, false,
+                                                   "\x1b[2J\x1b[5;5Hx\a",
+                                                   "probe: cannot use the terminal (TERM=\\e[2J\\e[5;5Hx\\x07)"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 struct OptionCase {

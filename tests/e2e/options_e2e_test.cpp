@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                         RefusedCase{"SeedNotANumber", {"--seed", "abc"}, "invalid seed 'abc'"},
                         RefusedCase{"SeedNegative", {"--seed=-1"}, "invalid seed '-1'"},
                         RefusedCase{"SeedTooLarge", {"--seed", "65536"}, "invalid seed '65536'"},
-                        RefusedCase{"SeedMissing", {"--seed"}, "invalid seed ''"})),
+                        RefusedCase{"SeedMissing", {"--seed"}, "invalid seed ''"},
+                        RefusedCase{"SeedOfLeadingZerosTooLarge", {"--seed=0000065536"}, "invalid seed '0000065536'"},
+                        // Quoted back safely: nothing of it can drive the terminal.
+                        RefusedCase{"ArgumentThatWouldDriveTheTerminal", {"\x1b]0;pwned\a\x1b[2J"},
+                                    "invalid argument '\\e]0;pwned\\x07\\e[2J'"},
+                        RefusedCase{"SeedWithBytesOutsideAscii", {"--seed", "1\xff\x9b"}, "invalid seed '1\\xff\\x9b'"})),
     [](const auto& info) {
         return std::string(kPrograms[std::get<0>(info.param)].name) + "_" + std::get<1>(info.param).what;
     });

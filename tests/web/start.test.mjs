@@ -74,7 +74,7 @@ describe('starting the pages', { concurrency: true }, () => {
   }
 
   // Seeds at the ends of the range play the terminal's game.
-  for (const [game, seed] of [['voyzen', 0], ['cardelo', 65535]]) {
+  for (const [game, seed] of [['voyzen', 0], ['cardelo', 65535], ['voyzen', '000001']]) {
     it(`${game}: ?seed=${seed} shows the terminal's first screen`, async () => {
       const context = await site.context();
       const term = await TerminalGame.start(game, ['--seed', String(seed)]);
@@ -89,7 +89,9 @@ describe('starting the pages', { concurrency: true }, () => {
     });
   }
 
-  const BAD_SEEDS = ['abc', '-1', '65536', '1.5', '', '99999999999999999999', '12x'];
+  // The last ones are quoted back safely, as the terminal quotes them.
+  const BAD_SEEDS = ['abc', '-1', '65536', '1.5', '', '99999999999999999999', '12x', '0000065536',
+    '\x1b]0;pwned\x07\x1b[2J', 'caf\u00e9'];
   for (const [i, seed] of BAD_SEEDS.entries()) {
     const game = GAMES[i % 2];
     it(`${game}: ?seed=${JSON.stringify(seed)} is refused as the terminal refuses it`, async () => {
@@ -97,6 +99,7 @@ describe('starting the pages', { concurrency: true }, () => {
       assert.equal(term.status, 2);
       const said = term.stderr.split('\n')[0].replace(`${game}: `, '');
       assert.match(said, /seed/);
+      assert.doesNotMatch(said, /[^\x20-\x7e]/, 'the message is printable ASCII only');
       // The page then says which seeds there are, as --help says it.
       const help = spawnSync(gameBinary(game), ['--help'], { encoding: 'utf8' }).stdout;
       const range = help.match(/--seed=N +play the game of seed N, ([^,]+),/)?.[1];
