@@ -28,6 +28,11 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
     : signals_(signals), esc_delay_(Micros{keys::esc_delay_ms(std::getenv("ESCDELAY"))} * 1000) {
     // A terminal that cannot place the cursor would show a garbled game.
     if (const std::string problem = terminal_type_problem(); !problem.empty()) throw TerminalError(problem);
+    // The size the terminal reports wins over COLUMNS and LINES, which a
+    // script may have left in the environment; they count only where the
+    // terminal reports none.
+    use_env(TRUE);
+    use_tioctl(TRUE);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) throw TerminalError(cannot_use_terminal());
     set_term(term_);
