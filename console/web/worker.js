@@ -1,11 +1,11 @@
 // The worker side of a game page (placed before the game's own glue, inside
 // its module): each key from the page straight into the game's keyboard
 // buffer (web_key, which keeps at most 15; the worker holds none), the
-// screen and the game's state out to it, speaker requests straight to the audio worklet
-// once the page has passed its port. The game runs here so that its timers
-// are not throttled when the tab is in the background. The message names
-// (FromGame, ToGame, ToSpeaker) are the protocol module's, imported by
-// worker_imports.js.
+// screen and the game's state out to it, speaker requests straight to the
+// audio worklet once the page has passed its port. The game runs here so
+// that its timers are not throttled when the tab is in the background. The
+// message names (FromGame, ToGame, ToSpeaker) are the protocol module's,
+// imported by worker_imports.js.
 var WebHost = (function () {
   var keyWaiter = null;
   var live = false;  // the game runs: its exports can take keys
