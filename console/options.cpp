@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/safe_text.h"
 #include "console/screen.h"
 
 namespace console {
@@ -9,18 +10,21 @@ namespace {
 
 constexpr std::string_view kSeedOption = "--seed";
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// An argument as a message quotes it, shown safely: it goes to a terminal.
+std::string quoted(std::string_view s) { return "'" + safe_text(s) + "'"; }
 
 }  // namespace
 
 std::optional<std::uint16_t> parse_seed(std::string_view text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;  // 65535 has five digits
+    if (text.empty()) return std::nullopt;
     unsigned value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + static_cast<unsigned>(c - '0');
+        // Leading zeros add nothing, so any number of them is fine; the
+        // value can only grow, so past 65535 it is refused.
+        if (value > 0xFFFF) return std::nullopt;
     }
-    if (value > 0xFFFF) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
 

@@ -32,7 +32,9 @@ export class GameLife {
     this.audio = null;
     this.sent = 0;         // keys sent to this game
     this.read = 0;         // keys it has taken
-    this.waitingAt = -1;   // it waits for a key, having taken this many
+    this.dropped = 0;      // keys it dropped, its keyboard buffer full
+    this.queued = 0;       // keys waiting in its buffer when it last took one
+    this.waitingAt = -1;   // it waits for a key, having taken or dropped this many
     this.running = false;  // between "playing" and the end
     view.onAgain(() => this.again());
   }
@@ -40,6 +42,8 @@ export class GameLife {
   start() {
     this.sent = 0;
     this.read = 0;
+    this.dropped = 0;
+    this.queued = 0;
     this.waitingAt = -1;
     this.running = false;
     this.view.setState('loading');
@@ -89,8 +93,13 @@ export class GameLife {
   fromGame(m) {
     switch (m.type) {
       case FromGame.screen: this.view.show(m.text, m.col, m.row); break;
-      case FromGame.waiting: this.waitingAt = m.taken; this.view.waiting(); break;
-      case FromGame.taken: this.read = m.taken; break;
+      case FromGame.waiting:
+        this.waitingAt = m.taken + m.dropped;
+        this.dropped = m.dropped;
+        this.queued = 0;
+        this.view.waiting();
+        break;
+      case FromGame.taken: this.read = m.taken; this.dropped = m.dropped; this.queued = m.queued; break;
       case FromGame.bell: this.view.bell(); break;
       case FromGame.playing: this.running = true; this.view.setState('playing'); break;
       case FromGame.openAudio: this.openAudio(m.rate, m.latency); break;
@@ -108,10 +117,10 @@ export class GameLife {
     this.audio.open(rate, latency);
   }
 
-  // A key for the game; false when there is no game to take it.
+  // A key for the game; false when there is no game to take it (before it
+  // plays, too: its keyboard is not there yet).
   sendKey(code) {
-    const state = this.view.state;
-    if (!this.worker || state === 'ended' || state === 'error') return false;
+    if (!this.worker || !this.running) return false;
     this.sent++;
     this.worker.postMessage({ type: ToGame.key, code });
     if (this.audio) this.audio.wake();
@@ -121,6 +130,9 @@ export class GameLife {
   // The game waits for a key and none is queued.
   waiting() { return this.running && this.waitingAt === this.sent; }
   keysRead() { return this.read; }
+  // Keys sent, taken by the game, dropped by its full keyboard buffer, and
+  // waiting there when it last took one.
+  keyCounts() { return { sent: this.sent, read: this.read, dropped: this.dropped, queued: this.queued }; }
   speakerStats() { return this.audio ? this.audio.stats() : { state: 'none', played: 0, underruns: 0 }; }
   speakerCapture() { return this.audio ? this.audio.captured() : Promise.reject(new Error('no audio')); }
 }

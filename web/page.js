@@ -38,6 +38,7 @@ takeKeys(document, (code) => life.sendKey(code));
 window.speakerStats = () => life.speakerStats();
 window.gameWaiting = () => life.waiting();
 window.keysRead = () => life.keysRead();
+window.keyCounts = () => life.keyCounts();
 // With ?capture=1: every sample the worklet has output, and the events it
 // applied at their samples, to render offline and compare.
 window.speakerCapture = () => life.speakerCapture();

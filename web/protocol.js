@@ -8,8 +8,10 @@
 // The game's worker to the page.
 export const FromGame = Object.freeze({
   screen: 'screen',        // {text, col, row}: 25 rows of 80 joined by '\n', the 1-based cursor
-  waiting: 'waiting',      // {taken}: the game waits for a key, having taken this many
-  taken: 'taken',          // {taken}: the game took a key, this many so far
+  waiting: 'waiting',      // {taken, dropped}: the game waits for a key, none queued, having
+                           // taken this many and dropped this many (its keyboard buffer was full)
+  taken: 'taken',          // {taken, dropped, queued}: the game took a key, this many so far,
+                           // and `queued` more wait in its keyboard buffer
   bell: 'bell',
   playing: 'playing',      // the game runs
   openAudio: 'openAudio',  // {rate, latency}: sound turned on, at `rate` samples a second and

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -52,6 +53,7 @@ public:
     // A failed write (a full disk, a closed pipe) is an error, as the shell
     // must learn.
     int answer(const std::string& text) override {
+        const term::SignalIgnored closed_pipe(SIGPIPE);
         errno = 0;
         std::fwrite(text.data(), 1, text.size(), stdout);
         const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);

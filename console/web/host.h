@@ -11,9 +11,11 @@ extern "C" {
 // The screen as the page shows it: 25 rows of 80 characters joined by '\n',
 // and the cursor's 1-based column and row.
 void web_present(const char* text, int length, int col, int row);
-// Waits for the next key the page sent; the codes are the page's, mapped
-// again by the caller.
-int web_read_key(void);
+// Waits until the page sends a key (handed in through web_key meanwhile).
+void web_wait_key(void);
+// The game took a key from the keyboard buffer, `queued` more wait there:
+// for the page's counts.
+void web_took_key(int queued);
 // Waits about `ms` milliseconds, costing nothing meanwhile.
 void web_sleep(int ms);
 void web_bell(void);
@@ -37,4 +39,10 @@ void web_failed(const char* message);
 void web_refused(const char* message);
 // The refusal as the page takes it: the message, and the seeds there are.
 void web_refuse(const char* message, const char* seeds);
+
+// Exported: the worker hands in each key the page sends, in the page's codes,
+// as it arrives, also while the game is suspended in a wait (an export that
+// never waits is safe to call then: tests/web/asyncify.test.mjs). Returns 1
+// when the keyboard buffer kept it, 0 when it was dropped.
+int web_key(int code);
 }

@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"SeedZero", {"--seed=0"}, "play seed 0"},
         OptionCase{"SeedTop", {"--seed", "65535"}, "play seed 65535"},
         OptionCase{"SeedLeadingZeros", {"--seed=00042"}, "play seed 42"},
+        // The value counts, not the digits: zeros in front at any length.
+        OptionCase{"SeedSixDigitsWithZeros", {"--seed=000001"}, "play seed 1"},
+        OptionCase{"SeedTopWithZeros", {"--seed", "0000000000065535"}, "play seed 65535"},
+        OptionCase{"SeedZerosOnly", {"--seed=00000000000000000000000000000000"}, "play seed 0"},
+        OptionCase{"SeedTooLargeWithZeros", {"--seed=000065536"}, "invalid seed '000065536'"},
         OptionCase{"LastSeedWins", {"--seed=1", "--seed", "2"}, "play seed 2"},
         OptionCase{"SeedThenHelp", {"--seed=7", "--help"}, "help seed 7"},
         OptionCase{"SeedTooLarge", {"--seed=65536"}, "invalid seed '65536'"},
@@ -79,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"LoneDash", {"-"}, "invalid argument '-'"},
         OptionCase{"EmptyArgument", {""}, "invalid argument ''"},
         OptionCase{"DoubleDashAlone", {"--"}, "play"},
+        // What a message quotes cannot drive the terminal it goes to.
+        OptionCase{"ArgumentWithTerminalSequences", {"\x1b]0;pwned\a\x1b[2J"},
+                   "invalid argument '\\e]0;pwned\\x07\\e[2J'"},
+        OptionCase{"OptionWithAnEscape", {"--bo\x1bgus"}, "unrecognized option '--bo\\egus'"},
+        OptionCase{"OptionWithANewline", {"--x\ny"}, "unrecognized option '--x\\x0ay'"},
+        OptionCase{"SeedWithBytesPastAscii", {"--seed=\xc3\xa9\xff"}, "invalid seed '\\xc3\\xa9\\xff'"},
+        OptionCase{"SeedWithDelete", {"--seed", "1\x7f"}, "invalid seed '1\\x7f'"},
         OptionCase{"OptionAfterDoubleDash", {"--", "--help"}, "invalid argument '--help'"}),
     [](const auto& info) { return std::string(info.param.what); });
 

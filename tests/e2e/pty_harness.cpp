@@ -22,6 +22,20 @@ extern char** environ;
 namespace e2e {
 
 struct VtermHooks {
+    static int damage(VTermRect rect, void* user) {
+        auto* self = static_cast<PtySession*>(user);
+        PtySession::Watch& w = self->watch_;
+        const int r = w.row - 1;
+        const int c = w.col - 1;
+        if (w.row == 0 || r < rect.start_row || r >= rect.end_row || c < rect.start_col || c >= rect.end_col) return 1;
+        const char now = self->text(w.col, w.row, 1)[0];
+        if (now == w.want && w.last != w.want) {
+            ++w.drawn;
+            w.at = std::chrono::steady_clock::now();
+        }
+        w.last = now;
+        return 1;
+    }
     static int bell(void* user) {
         ++static_cast<PtySession*>(user)->bells_;
         return 1;
@@ -42,7 +56,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr, nullptr, nullptr, VtermHooks::settermprop, VtermHooks::bell, nullptr, nullptr, nullptr,
+    VtermHooks::damage, nullptr, nullptr, VtermHooks::settermprop, VtermHooks::bell, nullptr, nullptr, nullptr,
 };
 
 // The environment of the program: ours, with a known terminal type, no
@@ -248,6 +262,10 @@ void PtySession::resize(int cols, int rows) {
 }
 
 void PtySession::send_signal(int signo) { kill(pid_, signo); }
+
+void PtySession::watch_cell(int col, int row, char c) {
+    watch_ = Watch{col, row, c, text(col, row, 1)[0], 0, {}};
+}
 
 void PtySession::close_terminal() {
     if (slave_ >= 0) close(slave_);

@@ -81,6 +81,14 @@ public:
     int bells() const { return bells_; }
     // How many bytes the program has written to the terminal so far.
     std::size_t received() const { return received_; }
+
+    // Counts every time the character at (col, row) becomes `c` as the
+    // program draws, however its output is cut into reads: how often a
+    // prompt was drawn again, say. Watching again starts a new count.
+    void watch_cell(int col, int row, char c);
+    int cell_drawn() const { return watch_.drawn; }
+    // When it was drawn last (the clock's epoch before it ever was).
+    std::chrono::steady_clock::time_point cell_drawn_at() const { return watch_.at; }
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
@@ -123,6 +131,13 @@ private:
     int rows_;
     int bells_ = 0;
     std::size_t received_ = 0;
+    struct Watch {
+        int col = 0, row = 0;  // 0: nothing watched
+        char want = 0;
+        char last = 0;
+        int drawn = 0;
+        std::chrono::steady_clock::time_point at{};
+    } watch_;
     bool cursor_visible_ = true;
 };
 
