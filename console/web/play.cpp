@@ -34,6 +34,11 @@ public:
         return 0;
     }
 
+    int decline(const std::string& line) override {
+        web_failed((std::string(info_.name) + ": " + line).c_str());
+        return 2;
+    }
+
     Parts open() override { return {frontend_, clock_, speaker_}; }
 
     void playing() override { web_playing(); }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
@@ -44,6 +45,21 @@ using Clock = std::chrono::steady_clock;
 const VTermScreenCallbacks kScreenCallbacks = {
     nullptr, nullptr, nullptr, VtermHooks::settermprop, VtermHooks::bell, nullptr, nullptr, nullptr,
 };
+
+bool names(const std::vector<std::string>& env, std::string_view name) {
+    return std::any_of(env.begin(), env.end(), [&](const std::string& e) {
+        return e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == '=';
+    });
+}
+
+// A new empty folder for a program's state (its journals), so that a test
+// never writes into the real home.
+std::string scratch_state_home() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/pty-state-XXXXXX";
+    if (mkdtemp(path.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    return path;
+}
 
 // The environment of the program: ours, with a known terminal type, no
 // size or delay overrides, and the caller's additions.
@@ -91,7 +107,12 @@ PtySession::PtySession(const std::vector<std::string>& argv, const Options& opti
 
     // Everything the child needs is prepared before the fork.
     std::vector<std::string> args = argv;
-    std::vector<std::string> env = child_environment(options.env);
+    std::vector<std::string> extra = options.env;
+    if (!names(extra, "XDG_STATE_HOME")) {
+        scratch_state_ = scratch_state_home();
+        extra.push_back("XDG_STATE_HOME=" + scratch_state_);
+    }
+    std::vector<std::string> env = child_environment(extra);
     std::vector<char*> arg_ptrs = pointers(args);
     std::vector<char*> env_ptrs = pointers(env);
 
@@ -127,6 +148,10 @@ PtySession::~PtySession() {
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
     vterm_free(vt_);
+    if (!scratch_state_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_state_, ignored);
+    }
 }
 
 void PtySession::type(std::string_view bytes) {

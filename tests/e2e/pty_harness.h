@@ -42,6 +42,8 @@ struct Options {
     int cols = 80;
     int rows = 25;
     // NAME=value entries added to (or replacing in) the environment.
+    // Without XDG_STATE_HOME among them, the program's state (its
+    // journals) goes to a new scratch folder, removed with the session.
     std::vector<std::string> env;
     // Replace the program's standard input or output with /dev/null, to
     // start it without a terminal on that side (stderr stays the terminal).
@@ -107,6 +109,9 @@ public:
     // The terminal modes now (after the program ended: what it left behind).
     termios modes() const;
     pid_t pid() const { return pid_; }
+    // The scratch folder of the program's state; empty when the caller
+    // named one.
+    const std::string& scratch_state() const { return scratch_state_; }
 
 private:
     // Reads what is there, waiting at most `wait`; false when nothing more can come.
@@ -124,6 +129,7 @@ private:
     int bells_ = 0;
     std::size_t received_ = 0;
     bool cursor_visible_ = true;
+    std::string scratch_state_;
 };
 
 // Text with control bytes shown readably, for failure messages.

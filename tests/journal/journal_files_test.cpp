@@ -376,7 +376,7 @@ TEST_F(JournalShelf, NothingToResume) {
     EXPECT_FALSE(store.newest_unfinished().found);
     EXPECT_FALSE(JournalFolder(path("missing"), "voyzen").newest_unfinished().found);
     EXPECT_FALSE(JournalFolder("", "voyzen").newest_unfinished().found);
-    EXPECT_EQ(console::term::kNoGameToResume, std::string("no unfinished game to resume"));
+    EXPECT_EQ(console::kNoGameToResume, std::string("no unfinished game to resume"));
 }
 
 TEST_F(JournalShelf, ListsTheJournalsNewestFirst) {

@@ -21,13 +21,23 @@ struct Options {
     // Seeds the generator instead of the clock: the same seed and the same
     // keys give the same game.
     std::optional<std::uint16_t> seed;
+    // The journal's modes, each alone on the line (but for no_journal):
+    // go on with the newest unfinished game, play a journal back for
+    // watching, list the journals.
+    bool resume = false;
+    std::optional<std::string> replay;  // the journal's file
+    bool journals = false;
+    // Play without keeping a journal.
+    bool no_journal = false;
 };
 
 // Options come first in the order given: the first --help or --version
 // ends the reading, and so does the first bad one. An argument that is not
 // an option (also one after "--") is refused once the options are read.
 // The error line has no program name, e.g. "unrecognized option '--bogus'",
-// "invalid argument 'foo'", "invalid seed 'abc'".
+// "invalid argument 'foo'", "invalid seed 'abc'". --seed, --resume,
+// --replay and --journals go with none of the others: "options '--resume'
+// and '--seed' cannot be used together".
 struct ParsedOptions {
     Options options;
     std::string error;
