@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -154,7 +157,25 @@ PtySession::~PtySession() {
     }
 }
 
+namespace {
+
+// Bytes the process has read so far, from any file.
+long long bytes_read(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string name; io >> name;) {
+        long long value = 0;
+        if (!(io >> value)) break;
+        if (name == "rchar:") return value;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void PtySession::type(std::string_view bytes) {
+    // What the program must have read once it has read these too (typed
+    // bytes reach its terminal's input a moment after they are written).
+    read_goal_ = std::max(read_goal_, bytes_read(pid_) + static_cast<long long>(bytes.size()));
     while (!bytes.empty() && master_ >= 0) {
         const ssize_t n = write(master_, bytes.data(), bytes.size());
         if (n > 0) {
@@ -260,6 +281,40 @@ bool PtySession::wait_until_read(Timeout timeout) {
         int unread = 0;
         return slave_ >= 0 && ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
     }, timeout);
+}
+
+namespace {
+
+// True while the main thread of `pid` sleeps in ppoll with no timeout.
+bool waits_in_ppoll(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fds, nfds, timeout;
+    if (!(in >> number >> fds >> nfds >> timeout)) return false;  // "running", or gone
+    return number == SYS_ppoll && timeout == "0x0";
+}
+
+}  // namespace
+
+bool PtySession::wait_read_typed(Timeout timeout) {
+    return wait_until([&] { return !running() || bytes_read(pid_) >= read_goal_; }, timeout);
+}
+
+bool PtySession::wait_settled(Timeout timeout) {
+    const auto deadline = Clock::now() + timeout;
+    const auto left = [&] { return std::max(std::chrono::duration_cast<Timeout>(deadline - Clock::now()), 0ms); };
+    if (!wait_read_typed(left())) return false;
+    if (!wait_until([&] { return !running() || waits_in_ppoll(pid_); }, left())) return false;
+    return running() && drain(left());
+}
+
+bool PtySession::drain(Timeout timeout) {
+    for (const bool visible : {false, true}) {
+        const char* marker = visible ? "\033[?25h" : "\033[?25l";
+        if (slave_ < 0 || write(slave_, marker, 6) != 6) return false;
+        if (!wait_until([&] { return cursor_visible_ == visible; }, timeout)) return false;
+    }
+    return true;
 }
 
 void PtySession::resize(int cols, int rows) {

@@ -96,6 +96,20 @@ public:
     // their way into the terminal's input are not seen: wait for them first).
     bool wait_until_read(Timeout timeout = kDefaultTimeout);
 
+    // Until the program itself has read every byte typed so far, as the
+    // count of bytes it read from any file shows (true too once it ended).
+    bool wait_read_typed(Timeout timeout = kDefaultTimeout);
+    // Until the program has read everything typed so far and waits for a
+    // key (its main thread blocked in ppoll without a timeout, as the
+    // terminal front end waits for one; its timed waits pass a timeout),
+    // with everything it wrote by then on the screen. False at the
+    // deadline or when it has ended.
+    bool wait_settled(Timeout timeout = kDefaultTimeout);
+    // Everything the program wrote so far is on the screen: a marker sent
+    // into the terminal after it (the cursor hidden, then shown) has come
+    // through.
+    bool drain(Timeout timeout = kDefaultTimeout);
+
     // Changes the window size (the program gets SIGWINCH).
     void resize(int cols, int rows);
     void send_signal(int signo);
@@ -130,6 +144,7 @@ private:
     std::size_t received_ = 0;
     bool cursor_visible_ = true;
     std::string scratch_state_;
+    long long read_goal_ = 0;  // bytes the program has read once it has read all typed
 };
 
 // Text with control bytes shown readably, for failure messages.
