@@ -34,4 +34,6 @@ int WebFrontend::read_key() {
 
 void WebFrontend::bell() { web_bell(); }
 
+void WebFrontend::drop_typed_ahead() { web_drop_keys(); }
+
 }  // namespace console::web

@@ -16,6 +16,7 @@ public:
     void present(const Screen& screen) override;
     int read_key() override;
     void bell() override;
+    void drop_typed_ahead() override;
 
 private:
     std::array<char, kScreenText> shown_{};

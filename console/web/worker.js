@@ -19,6 +19,8 @@ var WebHost = (function () {
   var samplesPerMs = 0;  // the game's rate, given when it turns sound on
   var module = null;
   var moduleWaiter = null;
+  // The journal the page gave with the start ({name, bytes}), if any.
+  var given = null;
 
   function post(message) { self.postMessage(message); }
 
@@ -49,6 +51,8 @@ var WebHost = (function () {
         keyWaiter = null;
         give(w);
       }
+    } else if (m.type === ToGame.journal) {
+      given = { name: m.name, bytes: m.bytes };
     } else if (m.type === ToGame.module) {
       module = m.module;
       if (moduleWaiter) moduleWaiter(module);
@@ -72,6 +76,7 @@ var WebHost = (function () {
   });
 
   return {
+    get given() { return given; },
     post: post,
     failed: failed,
     flush: flush,
@@ -83,6 +88,13 @@ var WebHost = (function () {
         post({ type: FromGame.waiting, taken: taken });
         keyWaiter = resume;
       }
+    },
+    // Keys dropped count as dealt with, so the page knows the game waits.
+    dropKeys: function () {
+      if (keys.length === 0) return;
+      taken += keys.length;
+      keys = [];
+      post({ type: FromGame.taken, taken: taken });
     },
     openAudio: function (rate, latency) {
       wanted = true;
