@@ -1,7 +1,9 @@
 // The journal's figures: how long resuming a long journal takes, from its
 // text to the screen waiting for the next key (the library's part of a
 // resume: reading the journal and playing its keys through the game); what a
-// key's write to a journal file costs; and how many bytes a key takes.
+// key's write to a journal file costs; and how many bytes a key takes, in a
+// long table session and in the recorded games of tests/recordings/ (with
+// the bytes of a whole recorded trip to Mars).
 //
 //   journal_bench [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -11,6 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +33,9 @@ constexpr std::size_t kKeys = 5000;
 constexpr double kResumeGoalMs = 100.0;
 constexpr double kWriteGoalUs = 50.0;
 constexpr double kBytesPerKeyGoal = 3.0;
+// A whole trip in "a few hundred bytes".
+constexpr std::size_t kTripBytesGoal = 1000;
+constexpr const char* kTripRecording = "voyzen_mars_landing.journal";
 constexpr std::uint16_t kSeed = 4711;
 
 // Every key, in memory.
@@ -82,6 +90,8 @@ struct Figures {
     double write_us = 0;
     double bytes_per_key = 0;
     std::size_t journal_bytes = 0;
+    std::size_t recordings = 0, recorded_keys = 0, recorded_bytes = 0;
+    std::size_t trip_bytes = 0, trip_keys = 0;
 };
 Figures figures;
 
@@ -156,6 +166,40 @@ void BytesPerKey(benchmark::State& state) {
 }
 BENCHMARK(BytesPerKey)->Iterations(1);
 
+// Every recorded game: its journal's bytes against the keys it holds.
+void BytesPerKeyOfTheRecordings(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(RECORDINGS_DIR, ec)) {
+        if (e.path().extension() != ".journal") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string t = text.str();
+        const std::string game = t.substr(0, t.find(' '));
+        const auto parsed = console::parse_journal(t, game);
+        if (!parsed.ok()) {
+            state.SkipWithError(("unreadable recording " + e.path().filename().string()).c_str());
+            return;
+        }
+        ++figures.recordings;
+        figures.recorded_keys += parsed.journal.keys.size();
+        figures.recorded_bytes += t.size();
+        if (e.path().filename() == kTripRecording) {
+            figures.trip_bytes = t.size();
+            figures.trip_keys = parsed.journal.keys.size();
+        }
+    }
+    if (figures.recorded_keys == 0) {
+        state.SkipWithError("no recordings in " RECORDINGS_DIR);
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(figures.recorded_bytes);
+    state.counters["bytes_per_key"] =
+        static_cast<double>(figures.recorded_bytes) / static_cast<double>(figures.recorded_keys);
+}
+BENCHMARK(BytesPerKeyOfTheRecordings)->Iterations(1);
+
 const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
 
 }  // namespace
@@ -173,5 +217,12 @@ int main(int argc, char** argv) {
     std::printf("%-44s %12.2f %12.1f  %s   (%zu bytes in all)\n", "bytes per key of a long table session",
                 figures.bytes_per_key, kBytesPerKeyGoal, verdict(figures.bytes_per_key <= kBytesPerKeyGoal),
                 figures.journal_bytes);
+    const double recorded = figures.recorded_keys == 0 ? 0.0
+                          : static_cast<double>(figures.recorded_bytes) / static_cast<double>(figures.recorded_keys);
+    std::printf("%-44s %12.2f %12.1f  %s   (%zu games, %zu keys, %zu bytes)\n", "bytes per key of the recorded games",
+                recorded, kBytesPerKeyGoal, verdict(figures.recorded_keys > 0 && recorded <= kBytesPerKeyGoal),
+                figures.recordings, figures.recorded_keys, figures.recorded_bytes);
+    std::printf("%-44s %9zu B  %9zu B  %s   (%zu keys)\n", "a whole recorded trip to Mars", figures.trip_bytes,
+                kTripBytesGoal, verdict(figures.trip_bytes > 0 && figures.trip_bytes <= kTripBytesGoal), figures.trip_keys);
     return 0;
 }

@@ -103,7 +103,7 @@ export class GameLife {
   fromGame(m) {
     switch (m.type) {
       case FromGame.screen: this.view.show(m.text, m.col, m.row); break;
-      case FromGame.waiting: this.waitingAt = m.taken; break;
+      case FromGame.waiting: this.waitingAt = m.taken; this.view.waiting(); break;
       case FromGame.taken: this.read = m.taken; break;
       case FromGame.bell: this.view.bell(); break;
       case FromGame.playing: this.running = true; this.view.setState('playing'); break;

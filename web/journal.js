@@ -156,6 +156,7 @@ export class PageJournals {
     this.saveButton = doc.getElementById('save');
     this.share = doc.getElementById('share');
     this.picker = doc.getElementById('watch');
+    doc.getElementById('watchfile').addEventListener('click', (e) => { e.currentTarget.blur(); this.picker.click(); });
     life.onStarting = (how) => this.starting(how);
     life.onJournal = (text, started) => this.piece(text, started);
     // A button keeps no focus, so the game's keys never press it again.
@@ -209,7 +210,7 @@ export class PageJournals {
     } else {
       this.current = { id: null, started: 0, text: how.kind === 'link' ? how.prefix : '' };
     }
-    this.saveButton.disabled = this.current.text === '';
+    this.saveButton.hidden = this.current.text === '';
     this.showLink();
     this.offer();
   }
@@ -233,7 +234,7 @@ export class PageJournals {
       }
     }
     if (c.started === 0) c.started = started > 0 ? started : Date.now();
-    this.saveButton.disabled = false;
+    this.saveButton.hidden = false;
     this.showLink();
     this.offer();
   }

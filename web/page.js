@@ -6,13 +6,29 @@ import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
 import { ScreenView } from './screen-view.js';
 
+// The value of the address's first `name` parameter as the address holds
+// it, not decoded: decoding would make "+5" a " 5" and "%00" a character
+// the game's arguments cannot carry, so a refusal would quote what the
+// address never said. Null without one.
+function rawParam(search, name) {
+  for (const pair of search.slice(1).split('&')) {
+    const eq = pair.indexOf('=');
+    const key = eq < 0 ? pair : pair.slice(0, eq);
+    let decoded = key;
+    try { decoded = decodeURIComponent(key.replace(/\+/g, ' ')); } catch {}
+    if (decoded === name) return eq < 0 ? '' : pair.slice(eq + 1);
+  }
+  return null;
+}
+
 const params = new URLSearchParams(location.search);
+const seed = rawParam(location.search, 'seed');
 const view = new ScreenView(document);
 const life = new GameLife({
   game: document.body.dataset.game,
   // The address's seed goes to the game as the terminal's option, checked
   // by the game itself so that a bad one gets the terminal's message.
-  args: params.has('seed') ? ['--seed=' + params.get('seed')] : [],
+  args: seed === null ? [] : ['--seed=' + seed],
   capture: params.get('capture') === '1',
   view,
 });

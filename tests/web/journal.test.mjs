@@ -196,7 +196,7 @@ describe('the page\'s journals', { concurrency: true }, () => {
     const context = await site.context();
     try {
       const g = await PageGame.open(context, pageUrl(site.server.url, 'cardelo', 9));
-      assert.equal(await g.page.locator('#save').isDisabled(), true, 'nothing to save before a key');
+      assert.equal(await g.page.locator('#save').isVisible(), false, 'nothing to save before a key');
       await pressAll(g, ['n', 'n', '2', '5']);
       const download = g.page.waitForEvent('download');
       await g.page.click('#save');

@@ -89,14 +89,16 @@ describe('starting the pages', { concurrency: true }, () => {
     });
   }
 
-  const BAD_SEEDS = ['abc', '-1', '65536', '1.5', '', '99999999999999999999', '12x'];
+  // As the address holds them: the message quotes them so, undecoded
+  // ("+5" is no " 5", "%00" no empty string).
+  const BAD_SEEDS = ['abc', '-1', '65536', '1.5', '', '99999999999999999999', '12x', '+5', '%00', '%2B5', '5%20'];
   for (const [i, seed] of BAD_SEEDS.entries()) {
     const game = GAMES[i % 2];
     it(`${game}: ?seed=${JSON.stringify(seed)} is refused as the terminal refuses it`, async () => {
       const term = spawnSync(gameBinary(game), ['--seed', seed], { encoding: 'utf8' });
       assert.equal(term.status, 2);
       const said = term.stderr.split('\n')[0].replace(`${game}: `, '');
-      assert.match(said, /seed/);
+      assert.equal(said, `invalid seed '${seed}'`);
       // The page then says which seeds there are, as --help says it.
       const help = spawnSync(gameBinary(game), ['--help'], { encoding: 'utf8' }).stdout;
       const range = help.match(/--seed=N +play the game of seed N, ([^,]+),/)?.[1];
@@ -104,7 +106,7 @@ describe('starting the pages', { concurrency: true }, () => {
       const context = await site.context();
       try {
         const page = await context.newPage();
-        await page.goto(`${site.server.url}${game}.html?seed=${encodeURIComponent(seed)}`);
+        await page.goto(`${site.server.url}${game}.html?seed=${seed}`);
         assert.equal(await waitState(page, ['playing', 'error']), 'error');
         assert.ok((await messageOf(page)).includes(said), `the page says "${said}": ${await messageOf(page)}`);
         assert.ok((await messageOf(page)).includes(`?seed= takes ${range}.`), `the page names the seeds: ${await messageOf(page)}`);
