@@ -213,7 +213,7 @@ bool PtySession::wait_until(const std::function<bool()>& done, Timeout timeout) 
         const auto now = Clock::now();
         if (now >= deadline) return false;
         const auto left = std::chrono::duration_cast<Timeout>(deadline - now);
-        const Timeout step = std::min<Timeout>(left + 1ms, 20ms);
+        const Timeout step = std::min<Timeout>(left + 1ms, poll_step_);
         if (!pump(step)) {
             // The terminal is closed: nothing to read, but the condition
             // (the program's exit, say) may still come.
@@ -300,12 +300,15 @@ bool PtySession::wait_read_typed(Timeout timeout) {
     return wait_until([&] { return !running() || bytes_read(pid_) >= read_goal_; }, timeout);
 }
 
+bool PtySession::waiting_for_key() {
+    return running() && bytes_read(pid_) >= read_goal_ && waits_in_ppoll(pid_);
+}
+
 bool PtySession::wait_settled(Timeout timeout) {
     const auto deadline = Clock::now() + timeout;
     const auto left = [&] { return std::max(std::chrono::duration_cast<Timeout>(deadline - Clock::now()), 0ms); };
-    if (!wait_read_typed(left())) return false;
-    if (!wait_until([&] { return !running() || waits_in_ppoll(pid_); }, left())) return false;
-    return running() && drain(left());
+    if (!wait_until([&] { return !running() || waiting_for_key(); }, left())) return false;
+    return wait_until_read(left()) && running() && drain(left());
 }
 
 bool PtySession::drain(Timeout timeout) {

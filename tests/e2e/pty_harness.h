@@ -99,6 +99,10 @@ public:
     // Until the program itself has read every byte typed so far, as the
     // count of bytes it read from any file shows (true too once it ended).
     bool wait_read_typed(Timeout timeout = kDefaultTimeout);
+    // The program has read every byte typed so far and waits for a key (its
+    // main thread blocked in ppoll without a timeout, as the terminal front
+    // end waits for one; its timed waits pass a timeout).
+    bool waiting_for_key();
     // Until the program has read everything typed so far and waits for a
     // key (its main thread blocked in ppoll without a timeout, as the
     // terminal front end waits for one; its timed waits pass a timeout),
@@ -109,6 +113,11 @@ public:
     // into the terminal after it (the cursor hidden, then shown) has come
     // through.
     bool drain(Timeout timeout = kDefaultTimeout);
+
+    // How long a wait sleeps at most between two looks at its condition
+    // when nothing comes from the program (20 ms); 0 spins, for
+    // measurements.
+    void set_poll_step(Timeout step) { poll_step_ = step; }
 
     // Changes the window size (the program gets SIGWINCH).
     void resize(int cols, int rows);
@@ -145,6 +154,7 @@ private:
     bool cursor_visible_ = true;
     std::string scratch_state_;
     long long read_goal_ = 0;  // bytes the program has read once it has read all typed
+    Timeout poll_step_ = std::chrono::milliseconds(20);
 };
 
 // Text with control bytes shown readably, for failure messages.
