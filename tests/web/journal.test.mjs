@@ -192,6 +192,45 @@ describe('the page\'s journals', { concurrency: true }, () => {
     }
   });
 
+  it('voyzen: a game that ended leaves the storage, and its journal ends with end', async () => {
+    const context = await site.context();
+    try {
+      const g = await PageGame.open(context, pageUrl(site.server.url, 'voyzen', 1));
+      const last = await pressAll(g, ['n', 'n', 'b', 'Escape', 'y']);
+      assert.equal(last.state, 'ended');
+      assert.equal(await g.page.evaluate(() => window.gameJournal()), header('voyzen', 1) + 'nnb\\ey\nend\n');
+      assert.deepEqual(await kept(g.page, 'voyzen'), {}, 'nothing left to resume');
+      assert.ok(await g.page.locator('#save').isVisible(), 'it can still be saved');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('voyzen: with the browser\'s storage full the game plays on and says its journal stopped', async () => {
+    const context = await site.context();
+    try {
+      await context.addInitScript(() => {
+        if (sessionStorage.getItem('filled')) return;
+        sessionStorage.setItem('filled', '1');
+        const block = 'x'.repeat(1 << 20);
+        let i = 0;
+        try { for (;;) localStorage.setItem(`filler.${i++}`, block); } catch {}
+        // What is left, down to the last characters.
+        try { for (let size = 1 << 19; size > 0; size >>= 1) for (;;) localStorage.setItem(`filler.${i++}`, 'x'.repeat(size)); } catch {}
+        try { for (;;) localStorage.setItem(`filler.${i++}`, ''); } catch {}
+      });
+      const g = await PageGame.open(context, pageUrl(site.server.url, 'voyzen', 1));
+      const snap = await pressAll(g, ['n', 'n', 'b']);
+      assert.match(snap.screen, /Press ENTER to spin cosmic wheel/, 'the game plays on');
+      assert.deepEqual(await kept(g.page, 'voyzen'), {});
+      assert.match(await g.page.evaluate(() => document.querySelector('#note').textContent),
+        /^voyzen: this game's journal stopped: the browser's storage is full/);
+      assert.equal(await g.page.evaluate(() => window.gameJournal()), header('voyzen', 1) + 'nnb', 'it can still be saved and shared');
+    } finally {
+      await context.close();
+    }
+  });
+
   it('cardelo: Save downloads the game\'s journal as cardelo-<start time>.journal', async () => {
     const context = await site.context();
     try {
