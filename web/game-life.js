@@ -54,6 +54,7 @@ export class GameLife {
     this.view.setState('loading');
     this.view.say('');
     this.view.note('');
+    this.notes = [];       // the game's lines for after it
     this.view.offerAgain(false);
     const w = new Worker(this.game + '.js', { type: 'module', name: JSON.stringify(this.args) });
     this.worker = w;
@@ -112,7 +113,7 @@ export class GameLife {
       case FromGame.failed: this.fail(this.game + ' ' + m.message + '.'); break;
       case FromGame.refused: this.fail(m.message + ': ?seed= takes ' + m.seeds + '.'); break;
       case FromGame.declined: this.fail(m.message); break;
-      case FromGame.note: this.view.note(m.text); break;
+      case FromGame.note: this.notes.push(m.text); this.view.note(this.notes.join(' ')); break;
       case FromGame.journal: if (this.onJournal) this.onJournal(m.text, m.started); break;
     }
   }

@@ -386,6 +386,20 @@ describe('the page\'s journals', { concurrency: true }, () => {
     });
   }
 
+  it('voyzen: a journal of another version plays, and a line beside the screen says the rules may have changed', async () => {
+    const context = await site.context();
+    try {
+      const page = await context.newPage();
+      await page.goto(`${site.server.url}voyzen.html#j=${link(header('voyzen', 1, '0.0.1') + 'nnb\\ey\nend\n')}`);
+      assert.equal(await waitState(page, ['ended', 'error']), 'ended');
+      assert.match(await page.evaluate(() => document.querySelector('#screen').textContent), /BYE FOR NOW SPACE CAPTAIN!/);
+      assert.equal(await page.evaluate(() => document.querySelector('#note').textContent),
+        'voyzen: this journal was written by version 0.0.1; the rules may have changed since');
+    } finally {
+      await context.close();
+    }
+  });
+
   it('voyzen: a journal played in the page resumes in the terminal where the page stands', async () => {
     const home = scratch();
     const context = await site.context();
