@@ -65,7 +65,6 @@ struct Resumable {
 // A front end as start_game uses it, in the order of its calls.
 class Edition {
 public:
-
     virtual ~Edition() = default;
 
     // The command line is refused; `error` is the parser's line without the
@@ -98,8 +97,8 @@ public:
     virtual void playing() {}
     // Called once after open, whether it succeeded or not, with the speaker
     // already silenced: puts the front end back as it found it, then tells
-    // the player `ending` (its notes include the journal's). `screen` is the game's screen, nullptr when no
-    // game ran.
+    // the player `ending` (its notes include the journal's). `screen` is the
+    // game's screen, nullptr when no game ran.
     virtual void finish(const Ending& ending, const Screen* screen) = 0;
 };
 
