@@ -24,6 +24,7 @@ export class GameLife {
   // `args` are the game's options (the terminal's, from the address).
   constructor({ game, args, capture, view }) {
     this.game = game;
+    this.baseArgs = args;
     this.args = args;
     this.capture = capture;
     this.view = view;
@@ -36,10 +37,18 @@ export class GameLife {
     this.queued = 0;       // keys waiting in its buffer when it last took one
     this.waitingAt = -1;   // it waits for a key, having taken or dropped this many
     this.running = false;  // between "playing" and the end
+    // The journal's module listens: a game starts (with `how`), a piece of
+    // its journal comes.
+    this.onStarting = null;
+    this.onJournal = null;
     view.onAgain(() => this.again());
   }
 
-  start() {
+  // `how`: {args, journal: {name, bytes}} for a game that plays a journal;
+  // by default a new game with the address's options.
+  start(how = {}) {
+    this.args = how.args ?? this.baseArgs;
+    if (this.onStarting) this.onStarting(how);
     this.sent = 0;
     this.read = 0;
     this.dropped = 0;
@@ -49,6 +58,7 @@ export class GameLife {
     this.view.setState('loading');
     this.view.say('');
     this.view.note('');
+    this.notes = [];       // the game's lines for after it
     this.view.offerAgain(false);
     const w = new Worker(this.game + '.js', { type: 'module', name: JSON.stringify(this.args) });
     this.worker = w;
@@ -60,7 +70,11 @@ export class GameLife {
       this.fail(e.message ? 'The game stopped: ' + e.message : 'The game could not be loaded (' + this.game + '.js).');
     };
     if (!this.module) this.module = loadModule(this.game + '.wasm');
-    this.module.then((m) => { if (this.worker === w) w.postMessage({ type: ToGame.module, module: m }); },
+    this.module.then((m) => {
+      if (this.worker !== w) return;
+      if (how.journal) w.postMessage({ type: ToGame.journal, name: how.journal.name, bytes: how.journal.bytes });
+      w.postMessage({ type: ToGame.module, module: m });
+    },
                      (e) => { if (this.worker === w) this.fail('The game could not start: ' + e.message + '.'); });
   }
 
@@ -82,12 +96,13 @@ export class GameLife {
     this.view.offerAgain(true);
   }
 
-  again() {
+  // Another game in place of this one: a new one, or `how` says which.
+  again(how = {}) {
     if (this.worker) this.worker.terminate();
     this.worker = null;
     if (this.audio) this.audio.discard();
     this.audio = null;
-    this.start();
+    this.start(how);
   }
 
   fromGame(m) {
@@ -106,6 +121,9 @@ export class GameLife {
       case FromGame.ended: this.end(); break;
       case FromGame.failed: this.fail(this.game + ' ' + m.message + '.'); break;
       case FromGame.refused: this.fail(m.message + ': ?seed= takes ' + m.seeds + '.'); break;
+      case FromGame.declined: this.fail(m.message); break;
+      case FromGame.note: this.notes.push(m.text); this.view.note(this.notes.join(' ')); break;
+      case FromGame.journal: if (this.onJournal) this.onJournal(m.text, m.started); break;
     }
   }
 

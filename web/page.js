@@ -2,6 +2,7 @@
 // browser checked for what the game needs; and the hooks for tests and
 // tools.
 import { GameLife } from './game-life.js';
+import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
 import { ScreenView } from './screen-view.js';
 
@@ -32,6 +33,10 @@ const life = new GameLife({
   view,
 });
 takeKeys(document, (code) => life.sendKey(code));
+// A browser that keeps no storage for the page plays on without journals.
+let storage = null;
+try { storage = window.localStorage; } catch {}
+const journals = new PageJournals({ game: document.body.dataset.game, doc: document, life, storage });
 
 // For tests and tools. `underruns` counts the worklet's late blocks: blocks
 // it rendered holding a request that came too late for its sample.
@@ -39,6 +44,8 @@ window.speakerStats = () => life.speakerStats();
 window.gameWaiting = () => life.waiting();
 window.keysRead = () => life.keysRead();
 window.keyCounts = () => life.keyCounts();
+// The journal of the game on the screen, as it stands.
+window.gameJournal = () => journals.current.text;
 // With ?capture=1: every sample the worklet has output, and the events it
 // applied at their samples, to render offline and compare.
 window.speakerCapture = () => life.speakerCapture();
@@ -48,5 +55,5 @@ if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function'
 } else if (typeof Worker !== 'function') {
   life.fail('This browser cannot run the game: it has no web workers.');
 } else {
-  life.start();
+  journals.begin();
 }

@@ -20,11 +20,16 @@ export const FromGame = Object.freeze({
   failed: 'failed',        // {message}: it could not run, or stopped on an error
   refused: 'refused',      // {message, seeds}: the page's options were refused; `seeds` says
                            // which seeds there are
+  journal: 'journal',      // {text, started}: the next piece of the game's journal, and when its
+                           // game started (ms since the epoch)
+  note: 'note',            // {text}: a line for the player after the game
+  declined: 'declined',    // {message}: the journal given cannot be played, in the terminal's words
 });
 
 // The page to the game's worker.
 export const ToGame = Object.freeze({
   module: 'module',        // {module}: the game's compiled wasm
+  journal: 'journalGiven', // {name, bytes}: the journal to resume or watch, sent before `module`
   key: 'key',              // {code}: a key, in the terminal's codes
   audio: 'audio',          // {port}: the worklet's port, for the speaker's requests
   noAudio: 'noAudio',      // the page has no sound: requests are dropped

@@ -29,6 +29,27 @@ void web_audio_request(int kind, int hz, double stamp, double lag);
 // Fade out now and close the audio.
 void web_audio_stop(void);
 
+// The keyboard buffer forgot `count` keys the game had not taken (a replay
+// going live): for the page's counts, they are dealt with.
+void web_dropped_keys(int count);
+
+// A piece of the game's journal, for the page to keep; `started_ms` is when
+// its game started (milliseconds since the epoch).
+void web_journal_append(const char* bytes, int length, double started_ms);
+// The journal the page gave with the game's start: its length (-1 when
+// none was given) and its bytes; its name, and the name's length.
+int web_given_length(void);
+void web_given_copy(char* to);
+int web_given_name_length(void);
+void web_given_name(char* to);
+
+// Lines for the player after the game (the journal's note, a version
+// warning), one at a time.
+void web_note(const char* line);
+// The game cannot begin as asked (a journal that cannot be read): the
+// message, as the terminal gives it.
+void web_declined(const char* message);
+
 // The game runs; it ended (its main returned); it could not run or stopped
 // on an error, with the message for the page.
 void web_playing(void);

@@ -23,6 +23,19 @@ mergeInto(LibraryManager.library, {
   web_audio_request: function (kind, hz, stamp, lag) { WebHost.request(kind, hz, stamp, lag); },
   web_audio_stop: function () { WebHost.stopAudio(); },
   web_playing: function () { WebHost.playing(); },
+  web_dropped_keys: function (count) { WebHost.droppedKeys(count); },
+  web_journal_append: function (bytes, length, started) {
+    WebHost.post({ type: FromGame.journal, text: UTF8ToString(bytes, length), started: started });
+  },
+  web_given_length: function () { return WebHost.given ? WebHost.given.bytes.length : -1; },
+  web_given_copy: function (to) { HEAPU8.set(WebHost.given.bytes, to); },
+  web_given_name_length: function () { return lengthBytesUTF8(WebHost.given.name); },
+  web_given_name: function (to) {
+    var name = WebHost.given.name;
+    stringToUTF8(name, to, lengthBytesUTF8(name) + 1);
+  },
+  web_note: function (line) { WebHost.post({ type: FromGame.note, text: UTF8ToString(line) }); },
+  web_declined: function (message) { WebHost.post({ type: FromGame.declined, message: UTF8ToString(message) }); },
   web_ended: function (status) {
     WebHost.flush();
     WebHost.post({ type: FromGame.ended, status: status });

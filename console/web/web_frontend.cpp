@@ -46,7 +46,11 @@ int WebFrontend::read_key() {
 
 void WebFrontend::bell() { web_bell(); }
 
-void WebFrontend::drop_typed_ahead() { g_keys.clear(); }
+void WebFrontend::drop_typed_ahead() {
+    const auto count = static_cast<int>(g_keys.size());
+    g_keys.clear();
+    if (count > 0) web_dropped_keys(count);
+}
 
 }  // namespace console::web
 

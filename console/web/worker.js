@@ -21,6 +21,8 @@ var WebHost = (function () {
   var samplesPerMs = 0;  // the game's rate, given when it turns sound on
   var module = null;
   var moduleWaiter = null;
+  // The journal the page gave with the start ({name, bytes}), if any.
+  var given = null;
 
   function post(message) { self.postMessage(message); }
 
@@ -46,6 +48,8 @@ var WebHost = (function () {
         keyWaiter = null;
         w();
       }
+    } else if (m.type === ToGame.journal) {
+      given = { name: m.name, bytes: m.bytes };
     } else if (m.type === ToGame.module) {
       module = m.module;
       if (moduleWaiter) moduleWaiter(module);
@@ -69,6 +73,7 @@ var WebHost = (function () {
   });
 
   return {
+    get given() { return given; },
     post: post,
     failed: failed,
     flush: flush,
@@ -84,6 +89,11 @@ var WebHost = (function () {
     took: function (queued) {
       taken++;
       post({ type: FromGame.taken, taken: taken, dropped: dropped, queued: queued });
+    },
+    // Keys forgotten count as dealt with, so the page knows the game waits.
+    droppedKeys: function (count) {
+      dropped += count;
+      post({ type: FromGame.taken, taken: taken, dropped: dropped, queued: 0 });
     },
     openAudio: function (rate, latency) {
       wanted = true;

@@ -21,6 +21,14 @@ struct Options {
     // Seeds the generator instead of the clock: the same seed and the same
     // keys give the same game.
     std::optional<std::uint16_t> seed;
+    // The journal's modes, each alone on the line (but for no_journal):
+    // go on with the newest unfinished game, play a journal back for
+    // watching, list the journals.
+    bool resume = false;
+    std::optional<std::string> replay;  // the journal's file
+    bool journals = false;
+    // Play without keeping a journal.
+    bool no_journal = false;
 };
 
 // Options come first in the order given: the first --help or --version
@@ -29,7 +37,9 @@ struct Options {
 // The error line has no program name, e.g. "unrecognized option '--bogus'",
 // "invalid argument 'foo'", "invalid seed 'abc'"; the argument it quotes is
 // shown as safe_text shows outside text (ESC as \e, other control
-// characters and bytes outside printable ASCII as \xNN).
+// characters and bytes outside printable ASCII as \xNN). --seed, --resume,
+// --replay and --journals go with none of the others: "options '--resume'
+// and '--seed' cannot be used together".
 struct ParsedOptions {
     Options options;
     std::string error;
