@@ -7,7 +7,8 @@
 namespace console::web {
 
 bool PageSink::append(std::string_view bytes) noexcept {
-    web_journal_append(bytes.data(), static_cast<int>(bytes.size()), static_cast<double>(started_us_ / 1000));
+    const std::int64_t started_ms = started_us_ / 1000;  // whole milliseconds, as the page names journals
+    web_journal_append(bytes.data(), static_cast<int>(bytes.size()), static_cast<double>(started_ms));
     return true;
 }
 
