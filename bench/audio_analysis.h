@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/pc_timer.h"
-#include "console/synth.h"
+#include "synth.h"
 
 namespace bench {
 

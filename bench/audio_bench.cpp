@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "audio_analysis.h"
-#include "console/audio_speaker.h"
+#include "audio_speaker.h"
 #include "console/pc_timer.h"
 #include "console/scripted.h"
-#include "console/synth.h"
+#include "synth.h"
 #include "wav.h"
 
 #if __has_include("voyzen/sound/sounds.h")

@@ -8,14 +8,15 @@
 # console::play) and project_version.
 #
 # A game, in its own folder:
-#   add_game(NAME SUMMARY "one line" KEYS Y=89 N=78 ... SOURCES files...)
+#   add_game(NAME SUMMARY "one line" KEYS Y=89 N=78 ... 0-9 Enter=13 SOURCES files...)
 # makes the library NAME_game of SOURCES (the game's own code, which sees only
 # the console core), the header NAME/game_info.h that main.cpp passes to
 # console::play (the name, the version and the summary --help prints), and a
-# program in every front end registered. The summary and the keys (the
-# letters the game asks for, with their codes: the page's touch keys) stay on
-# the library as GAME_SUMMARY and GAME_KEYS, and the global property GAMES
-# lists the games, for whatever else each game needs (the page's pages).
+# program in every front end registered. The summary and the keys (every key
+# the game asks for, as LABEL=CODE or 0-9 for the digits: the page's touch
+# keys) stay on the library as GAME_SUMMARY and GAME_KEYS, and the global
+# property GAMES lists the games, for whatever else each game needs (the
+# page's pages).
 
 function(add_frontend function)
   set_property(GLOBAL APPEND PROPERTY GAMES_FRONTENDS ${function})

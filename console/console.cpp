@@ -59,9 +59,9 @@ int Console::getch() {
 std::string Console::read_line() {
     // The echo stops short of the last column, so the line never wraps.
     LineEditor editor(kCols - screen_.col());
-    for (;;) {
+    for (bool first = true;; first = false) {
         frontend_.present(screen_);
-        const int key = frontend_.read_key();
+        const int key = first ? frontend_.read_key() : frontend_.read_line_key();
         if (key == kEnter) break;
         switch (editor.key(key)) {
             case LineEditor::Echo::show: screen_.put(static_cast<char>(key)); break;

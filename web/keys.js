@@ -17,24 +17,38 @@ export function codeOf(e) {
   return c >= 32 && c < 127 ? c : -1;
 }
 
+// Whether a key belongs to what has the focus rather than to the game: Enter
+// follows a focused link or presses a focused button, Space presses a
+// button. Tab reaches them, and the screen, where every key is the game's;
+// every other key is still the game's, and so is every key while the focus
+// is on nothing that shows (a Play again button hidden once the next game
+// started).
+function forTheFocus(e, focused) {
+  if (!focused || (focused.checkVisibility && !focused.checkVisibility())) return false;
+  if (e.key === 'Enter') return focused.matches('a[href], button');
+  if (e.key === ' ') return focused.matches('button');
+  return false;
+}
+
 // Gives each key to `send`, which answers whether the game took it (then
 // the browser does nothing more with it). The touch keys (buttons with the
 // code in data-key) show on a touch screen only.
 export function takeKeys(doc, send) {
   doc.addEventListener('keydown', (e) => {
     const code = codeOf(e);
-    if (code < 0) return;
+    if (code < 0 || forTheFocus(e, doc.activeElement)) return;
     if (send(code)) e.preventDefault();
   });
 
   const touch = doc.getElementById('touchkeys');
   for (const b of touch.querySelectorAll('button')) {
-    // Never takes the focus, so a keyboard's keys still go to the game.
+    // A tap never moves the focus (nor scrolls to it), so a keyboard's keys
+    // still go to the game.
     b.addEventListener('pointerdown', (e) => e.preventDefault());
     b.addEventListener('click', () => send(Number(b.dataset.key)));
   }
   const coarse = window.matchMedia('(pointer: coarse)');
-  const update = () => { touch.hidden = !coarse.matches; doc.body.classList.toggle('touch', coarse.matches); };
+  const update = () => { touch.hidden = !coarse.matches; };
   update();
   coarse.addEventListener('change', update);
 }

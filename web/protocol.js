@@ -8,9 +8,11 @@
 // The game's worker to the page.
 export const FromGame = Object.freeze({
   screen: 'screen',        // {text, col, row}: 25 rows of 80 joined by '\n', the 1-based cursor
-  waiting: 'waiting',      // {taken, requests}: the game waits for a key, having taken this
-                           // many and made this many speaker requests since sound went on
-  taken: 'taken',          // {taken}: the game took a key, this many so far
+  waiting: 'waiting',      // {taken, dropped, requests}: the game waits for a key, none queued,
+                           // having taken this many and dropped this many (its keyboard buffer
+                           // was full), and made this many speaker requests since sound went on
+  taken: 'taken',          // {taken, dropped, queued}: the game took a key, this many so far,
+                           // and `queued` more wait in its keyboard buffer
   bell: 'bell',
   playing: 'playing',      // the game runs
   openAudio: 'openAudio',  // {rate, latency}: sound turned on, at `rate` samples a second and
@@ -19,12 +21,18 @@ export const FromGame = Object.freeze({
   failed: 'failed',        // {message}: it could not run, or stopped on an error
   refused: 'refused',      // {message, seeds}: the page's options were refused; `seeds` says
                            // which seeds there are
+  journal: 'journal',      // {text, started}: the next piece of the game's journal, and when its
+                           // game started (ms since the epoch)
+  note: 'note',            // {text}: a line for the player after the game
+  declined: 'declined',    // {message}: the journal given cannot be played, in the terminal's words
 });
 
 // The page to the game's worker.
 export const ToGame = Object.freeze({
   module: 'module',        // {module}: the game's compiled wasm
-  again: 'again',          // play the game again in this worker (a `module` follows)
+  again: 'again',          // {args}: play again in this worker, with these options (the
+                           // game there has ended; a `module` follows)
+  journal: 'journalGiven', // {name, bytes}: the journal to resume or watch, sent before `module`
   key: 'key',              // {code}: a key, in the terminal's codes
   audio: 'audio',          // {port}: the worklet's port, for the speaker's requests
   noAudio: 'noAudio',      // the page has no sound: requests are dropped

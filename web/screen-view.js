@@ -1,6 +1,9 @@
 // What the player sees of a game: the 80x25 screen and its cursor, the
 // bell's flash, the state the screen is in, the lines under it (what went
-// wrong, notes on the sound) and the Play again button.
+// wrong, notes on the sound) and the Play again button; and what a screen
+// reader says of it.
+import { Spoken } from './spoken.js';
+
 export class ScreenView {
   constructor(doc) {
     this.screen = doc.getElementById('screen');
@@ -9,12 +12,15 @@ export class ScreenView {
     this.status = doc.getElementById('status');
     this.notes = doc.getElementById('note');
     this.again = doc.getElementById('again');
+    this.spoken = new Spoken(doc.getElementById('spoken'));
   }
 
   // 'loading', 'playing', 'ended' or 'error', as #screen's data-state.
   get state() { return this.screen.dataset.state; }
 
   setState(state) {
+    if (state === 'loading') this.spoken.start();
+    if (state === 'ended') this.spoken.announce();
     this.screen.dataset.state = state;
     performance.mark(state);  // for measurements: when each state began
   }
@@ -24,11 +30,16 @@ export class ScreenView {
 
   show(text, col, row) {
     this.screen.firstChild.data = text;
+    this.spoken.show(text);
     this.cursor.style.setProperty('--col', col - 1);
     this.cursor.style.setProperty('--row', row - 1);
   }
 
+  // The game waits for a key: the screen reader hears what changed.
+  waiting() { this.spoken.announce(); }
+
   bell() {
+    this.spoken.bell();
     this.frame.classList.remove('bell');
     void this.frame.offsetWidth;  // restarts the flash
     this.frame.classList.add('bell');

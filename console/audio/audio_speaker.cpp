@@ -1,4 +1,4 @@
-#include "console/audio_speaker.h"
+#include "audio_speaker.h"
 
 #include <SDL.h>
 #include <pthread.h>
@@ -7,40 +7,43 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
+#include <optional>
 
 #include "console/audio.h"
-#include "console/pc_timer.h"
-#include "console/synth.h"
+#include "console/game_signals.h"
+#include "scheduler.h"
 #include "spsc_queue.h"
+#include "synth.h"
 
 namespace console {
 namespace {
 
 using synth::Event;
 
-constexpr std::int64_t kNoAnchor = std::numeric_limits<std::int64_t>::min();
 // About 16 s of 1 ms steps: far more than the latency ever holds.
 constexpr std::size_t kQueueCapacity = 16384;
 
 static_assert(std::atomic<std::int64_t>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free,
               "the audio callback may not take a lock");
 
+// A request as the game thread made it, for the scheduler to place.
 struct Request {
-    std::int64_t stamp;   // timeline sample
-    std::int64_t anchor;  // the output sample for this stamp, or kNoAnchor
+    std::int64_t stamp;  // timeline sample
+    std::int64_t lag;    // how far the stamp lay behind the clock when made
     std::int16_t hz;
     Event::Kind kind;
 };
 
-// Keeps the signals the game handles off the audio thread that SDL starts
-// (threads inherit the mask of their creator).
+// Keeps the game's signals off the audio thread that SDL starts (threads
+// inherit the mask of their creator), and SIGPIPE too, so that a write of
+// the audio thread to a closed connection fails instead of ending the game.
 class BlockGameSignals {
 public:
     BlockGameSignals() {
         sigset_t set;
         sigemptyset(&set);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGPIPE}) sigaddset(&set, s);
+        for (int s : kGameSignals) sigaddset(&set, s);
+        sigaddset(&set, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &set, &old_);
     }
     ~BlockGameSignals() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
@@ -76,31 +79,28 @@ struct AudioSpeaker::Impl {
     std::string note;
     bool tried = false;
     bool subsystem = false;
-    bool stopped = false;          // silence_now: nothing more is played
-    bool model_silent = true;      // what the requests so far leave sounding
-    bool mapped = false;           // a request has set the offset
+    bool stopped = false;  // silence_now: nothing more is played
     SDL_AudioDeviceID device = 0;
     std::int64_t dropped = 0;
 
     audio::SpscQueue<Request, kQueueCapacity> queue;
     std::atomic<bool> stop{false};
 
-    // Owned by the callback while the device runs.
-    synth::Synth synth;
-    std::int64_t offset = 0;
-    bool anchored = false;
-    bool faded = false;
+    // Made before the device starts; then the callback's alone.
+    std::optional<synth::Scheduler> scheduler;
+    const Event* trace = nullptr;  // the scheduler's trace, fixed once made
 
     // Published by the callback.
     std::atomic<std::int64_t> rendered{0};
-    std::atomic<std::int64_t> pub_offset{0};
+    std::atomic<std::int64_t> offset{0};
     std::atomic<std::int64_t> first_offset{0};
     std::atomic<std::int64_t> anchors{0};
     std::atomic<std::int64_t> slips{0};
     std::atomic<std::int64_t> slipped{0};
-    std::atomic<bool> silent_for_good{false};
+    std::atomic<std::int64_t> late_blocks{0};
+    std::atomic<std::int64_t> lost{0};  // dropped by a full scheduler
     std::atomic<std::int64_t> stop_at{-1};
-    std::vector<std::int64_t> trace;  // sized before the device starts
+    std::atomic<bool> silent_for_good{false};
     std::atomic<std::size_t> traced{0};
 
     void push(Event::Kind kind, std::int16_t hz, Micros at);
@@ -117,75 +117,41 @@ struct AudioSpeaker::Impl {
 
 void AudioSpeaker::Impl::push(Event::Kind kind, std::int16_t hz, Micros at) {
     if (device == 0 || stopped) return;
-    Request r{synth::samples_of(at), kNoAnchor, hz, kind};
-    if (model_silent && queue.drained()) {
-        // Idle: where the nominal latency would put this request, from the
-        // samples the device has, less however far its stamp lies behind now.
-        const std::int64_t lag = std::clamp<std::int64_t>(
-            synth::samples_of(clock.now()) - r.stamp, 0, options.latency_samples / 2);
-        const std::int64_t nominal = rendered.load(std::memory_order_acquire) + options.latency_samples - lag;
-        // Keep the mapping while it is close, so a silence inside an effect
-        // keeps its exact length; move it after slips or drift.
-        const std::int64_t tolerance = std::max(2 * options.buffer_samples, options.latency_samples / 2);
-        const std::int64_t current = r.stamp + pub_offset.load(std::memory_order_acquire);
-        if (!mapped || std::abs(current - nominal) > tolerance) r.anchor = nominal;
-    }
-    if (!queue.push(r)) {
-        ++dropped;
-        return;
-    }
-    if (r.anchor != kNoAnchor) mapped = true;
-    model_silent = kind == Event::Kind::NoSound || pc_timer::silent_after(hz, model_silent);
+    const std::int64_t stamp = synth::samples_of(at);
+    if (!queue.push({stamp, synth::samples_of(clock.now()) - stamp, hz, kind})) ++dropped;
 }
 
 // The audio callback: no lock, no allocation, no system call.
 void AudioSpeaker::Impl::fill(std::int16_t* out, std::size_t count) {
-    if (stop.load(std::memory_order_acquire) && !faded) {
+    synth::Scheduler& s = *scheduler;
+    if (stop.load(std::memory_order_acquire)) {
         queue.clear();
-        stop_at.store(synth.position(), std::memory_order_relaxed);
-        synth.apply(Event::Kind::Stop, 0);
-        faded = true;
-    }
-    std::size_t done = 0;
-    while (done < count) {
-        const std::int64_t pos = synth.position();
-        const std::int64_t end = pos + static_cast<std::int64_t>(count - done);
-        Request* r = faded ? nullptr : queue.front();
-        if (!r) break;
-        if (r->anchor != kNoAnchor) {
-            offset = r->anchor - r->stamp;
-            if (!anchored) first_offset.store(offset, std::memory_order_relaxed);
-            anchored = true;
+        s.stop();
+    } else {
+        // What the game queued since the last callback. Nothing has been
+        // rendered since then, so each request is placed against the samples
+        // the game thread saw rendered when it made it.
+        while (!s.full()) {
+            const Request* r = queue.front();
+            if (!r) break;
+            s.push(r->kind, r->hz, r->stamp, r->lag);
+            queue.pop();
         }
-        std::int64_t at = r->stamp + offset;
-        if (at >= end) break;
-        if (at < pos) {
-            // Late: sound it now and keep the later steps' lengths.
-            slips.fetch_add(1, std::memory_order_relaxed);
-            slipped.fetch_add(pos - at, std::memory_order_relaxed);
-            offset += pos - at;
-            at = pos;
-        }
-        synth.render(out + done, static_cast<std::size_t>(at - pos));
-        done += static_cast<std::size_t>(at - pos);
-        synth.apply(r->kind, r->hz);
-        if (const std::size_t k = traced.load(std::memory_order_relaxed); k < trace.size()) {
-            trace[k] = at;
-            traced.store(k + 1, std::memory_order_release);
-        }
-        if (r->anchor != kNoAnchor) anchors.fetch_add(1, std::memory_order_relaxed);
-        // Visible to the producer once it sees the queue drained.
-        pub_offset.store(offset, std::memory_order_relaxed);
-        queue.pop();
     }
-    synth.render(out + done, count - done);
-    pub_offset.store(offset, std::memory_order_relaxed);
-    rendered.store(synth.position(), std::memory_order_release);
-    // The fade is over once a whole fade's worth has been rendered after it.
-    if (faded && !silent_for_good.load(std::memory_order_relaxed) &&
-        synth.position() >= stop_at.load(std::memory_order_relaxed) + synth::kFadeSamples) {
-        silent_for_good.store(true, std::memory_order_release);
-    }
+    s.render(out, count);
+    const synth::SchedulerStats& st = s.stats();
+    offset.store(st.offset, std::memory_order_relaxed);
+    first_offset.store(st.first_offset, std::memory_order_relaxed);
+    anchors.store(st.anchors, std::memory_order_relaxed);
+    slips.store(st.slips, std::memory_order_relaxed);
+    slipped.store(st.slipped_samples, std::memory_order_relaxed);
+    late_blocks.store(st.late_blocks, std::memory_order_relaxed);
+    lost.store(st.dropped, std::memory_order_relaxed);
+    stop_at.store(st.stop_at, std::memory_order_relaxed);
+    // The trace's entries up to this count are written and stay as they are.
+    traced.store(s.trace().size(), std::memory_order_release);
+    rendered.store(st.rendered, std::memory_order_release);
+    if (s.finished()) silent_for_good.store(true, std::memory_order_release);
 }
 
 AudioSpeaker::AudioSpeaker(const Clock& clock, AudioOptions options)
@@ -217,7 +183,6 @@ void AudioSpeaker::open() {
     want.samples = static_cast<Uint16>(std::clamp(m.options.buffer_samples, 64, 8192));
     want.callback = &Impl::callback;
     want.userdata = &m;
-    m.trace.assign(m.options.trace_capacity, 0);
     SDL_AudioSpec have{};
     const char* name = m.options.device.empty() ? nullptr : m.options.device.c_str();
     m.device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
@@ -227,6 +192,12 @@ void AudioSpeaker::open() {
         m.subsystem = false;
         return;
     }
+    // The device opens paused: the callback starts only once this is made.
+    // Room in the trace for the stop besides the requests.
+    m.scheduler.emplace(synth::SchedulerOptions{
+        m.options.latency_samples, have.samples, kQueueCapacity,
+        m.options.trace_capacity == 0 ? 0 : m.options.trace_capacity + 1});
+    m.trace = m.scheduler->trace().data();
     SDL_PauseAudioDevice(m.device, 0);
 }
 
@@ -258,12 +229,13 @@ AudioStats AudioSpeaker::stats() const {
     AudioStats s;
     s.playing = m.device != 0 && !m.stopped;
     s.rendered = m.rendered.load(std::memory_order_acquire);
-    s.offset = m.pub_offset.load(std::memory_order_relaxed);
+    s.offset = m.offset.load(std::memory_order_relaxed);
     s.first_offset = m.first_offset.load(std::memory_order_relaxed);
     s.anchors = m.anchors.load(std::memory_order_relaxed);
     s.slips = m.slips.load(std::memory_order_relaxed);
     s.slipped_samples = m.slipped.load(std::memory_order_relaxed);
-    s.dropped = m.dropped;
+    s.late_blocks = m.late_blocks.load(std::memory_order_relaxed);
+    s.dropped = m.dropped + m.lost.load(std::memory_order_relaxed);
     s.stop_at = m.stop_at.load(std::memory_order_relaxed);
     return s;
 }
@@ -271,7 +243,11 @@ AudioStats AudioSpeaker::stats() const {
 std::vector<std::int64_t> AudioSpeaker::trace() const {
     const Impl& m = *impl_;
     const std::size_t n = m.traced.load(std::memory_order_acquire);
-    return {m.trace.begin(), m.trace.begin() + static_cast<std::ptrdiff_t>(n)};
+    std::vector<std::int64_t> at;
+    for (std::size_t i = 0; i < n && at.size() < m.options.trace_capacity; ++i) {
+        if (m.trace[i].kind != Event::Kind::Stop) at.push_back(m.trace[i].at);
+    }
+    return at;
 }
 
 std::unique_ptr<Speaker> make_audio_speaker(const Clock& clock) {

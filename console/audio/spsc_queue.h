@@ -23,10 +23,6 @@ public:
         write_.store(w + 1, std::memory_order_release);
         return true;
     }
-    // Producer: true once the consumer has taken everything pushed.
-    bool drained() const {
-        return read_.load(std::memory_order_acquire) == write_.load(std::memory_order_relaxed);
-    }
 
     // Consumer: the oldest item, or null.
     T* front() {

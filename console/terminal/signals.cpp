@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <system_error>
 
 namespace console::term {
 namespace {
-
-constexpr int kSignals[5] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
 
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_resized = 0;
@@ -46,11 +45,11 @@ SignalGuard::SignalGuard() {
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: a blocked read or wait must return
-    for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &sa, &old_[i]);
+    for (std::size_t i = 0; i < kGameSignals.size(); ++i) sigaction(kGameSignals[i], &sa, &old_[i]);
 }
 
 SignalGuard::~SignalGuard() {
-    for (int i = 0; i < 5; ++i) sigaction(kSignals[i], &old_[i], nullptr);
+    for (std::size_t i = 0; i < kGameSignals.size(); ++i) sigaction(kGameSignals[i], &old_[i], nullptr);
     const int r = g_wake_read;
     const int w = g_wake_write;
     g_wake_write = -1;
@@ -58,6 +57,15 @@ SignalGuard::~SignalGuard() {
     close(r);
     close(w);
 }
+
+SignalIgnored::SignalIgnored(int signo) : signo_(signo) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(signo_, &ignore, &old_);
+}
+
+SignalIgnored::~SignalIgnored() { sigaction(signo_, &old_, nullptr); }
 
 int SignalGuard::wake_fd() const { return g_wake_read; }
 

@@ -5,13 +5,15 @@
 
 #include <csignal>
 
+#include "console/game_signals.h"
+
 namespace console::term {
 
 class SignalGuard {
 public:
-    // Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGWINCH,
-    // without SA_RESTART, so a blocked wait returns. Throws std::system_error
-    // when the wake-up pipe cannot be made.
+    // Installs the handlers for the game's signals (kGameSignals), without
+    // SA_RESTART, so a blocked wait returns. Throws std::system_error when
+    // the wake-up pipe cannot be made.
     SignalGuard();
     ~SignalGuard();  // puts the previous handlers back
     SignalGuard(const SignalGuard&) = delete;
@@ -27,7 +29,21 @@ public:
     bool take_resize() const;
 
 private:
-    struct sigaction old_[5];
+    struct sigaction old_[kGameSignals.size()];
+};
+
+// Ignores a signal while it lives: SIGPIPE while --help is written, so that
+// a closed pipe is a write error the program reports, not its death.
+class SignalIgnored {
+public:
+    explicit SignalIgnored(int signo);
+    ~SignalIgnored();  // puts the previous handling back
+    SignalIgnored(const SignalIgnored&) = delete;
+    SignalIgnored& operator=(const SignalIgnored&) = delete;
+
+private:
+    int signo_;
+    struct sigaction old_ {};
 };
 
 }  // namespace console::term

@@ -7,47 +7,58 @@
 #include <memory>
 #include <vector>
 
-#include "console/synth.h"
-#include "console/web_scheduler.h"
+#include "request_kind.h"
+#include "scheduler.h"
+#include "synth.h"
 
 namespace {
 
 using console::synth::Event;
+using namespace console::web;
 
+// The most samples one speaker_render writes.
 constexpr int kMaxBlock = 4096;
+// What the page asks for at a time: Web Audio renders in quanta of 128
+// frames. It sets the scheduler's tolerance (see scheduler.h).
+constexpr int kRenderQuantum = 128;
+// The events a capture keeps: over four minutes of 1 ms steps.
+constexpr std::size_t kCaptureEvents = std::size_t{1} << 18;
 
-std::unique_ptr<console::web::Scheduler> speaker;
+std::unique_ptr<console::synth::Scheduler> speaker;
 std::int16_t block[kMaxBlock];
 float block_float[kMaxBlock];
 std::vector<std::int16_t> offline;
 
 Event::Kind kind_of(int kind) {
     switch (kind) {
-    case 0: return Event::Kind::Sound;
-    case 1: return Event::Kind::NoSound;
+    case kRequestSound: return Event::Kind::Sound;
+    case kRequestNoSound: return Event::Kind::NoSound;
     default: return Event::Kind::Stop;
     }
 }
 
 int code_of(Event::Kind kind) {
     switch (kind) {
-    case Event::Kind::Sound: return 0;
-    case Event::Kind::NoSound: return 1;
-    case Event::Kind::Stop: return 2;
+    case Event::Kind::Sound: return kRequestSound;
+    case Event::Kind::NoSound: return kRequestNoSound;
+    case Event::Kind::Stop: return kRequestStop;
     }
-    return 2;
+    return kRequestStop;
 }
 
 }  // namespace
 
 extern "C" {
 
+// With `keep_trace`, the events applied are kept for the capture.
 void speaker_start(int latency, int keep_trace) {
-    speaker = std::make_unique<console::web::Scheduler>(latency, keep_trace != 0);
+    speaker.reset();
+    speaker = std::make_unique<console::synth::Scheduler>(console::synth::SchedulerOptions{
+        latency, kRenderQuantum, console::synth::SchedulerOptions{}.capacity, keep_trace != 0 ? kCaptureEvents : 0});
 }
 
 void speaker_push(int kind, int hz, double stamp, double lag) {
-    if (speaker && kind >= 0 && kind <= 1) {
+    if (speaker && (kind == kRequestSound || kind == kRequestNoSound)) {
         speaker->push(kind_of(kind), static_cast<std::int16_t>(hz), static_cast<std::int64_t>(stamp),
                       static_cast<std::int64_t>(lag));
     }
@@ -57,6 +68,8 @@ void speaker_stop() {
     if (speaker) speaker->stop();
 }
 
+// The most samples speaker_render writes at a time: the length of the
+// blocks at speaker_block() and speaker_block_float().
 int speaker_max_block() { return kMaxBlock; }
 
 // Renders `count` samples (at most speaker_max_block()); they are at
@@ -77,13 +90,12 @@ const float* speaker_block_float() { return block_float; }
 
 double speaker_rendered() { return speaker ? static_cast<double>(speaker->stats().rendered) : 0; }
 double speaker_late_blocks() { return speaker ? static_cast<double>(speaker->stats().late_blocks) : 0; }
-double speaker_slips() { return speaker ? static_cast<double>(speaker->stats().slips) : 0; }
 int speaker_finished() { return speaker && speaker->finished() ? 1 : 0; }
 // 1 while nothing is left to play (see Scheduler::idle).
 int speaker_idle() { return !speaker || speaker->idle() ? 1 : 0; }
 
-// The trace: event i as its output sample, its kind (0 sound, 1 nosound,
-// 2 stop) and its hz.
+// The trace: event i as its output sample, its kind (a RequestKind, the
+// stop included) and its hz.
 int speaker_trace_size() { return speaker ? static_cast<int>(speaker->trace().size()) : 0; }
 double speaker_trace_at(int i) { return static_cast<double>(speaker->trace()[static_cast<std::size_t>(i)].at); }
 int speaker_trace_kind(int i) { return code_of(speaker->trace()[static_cast<std::size_t>(i)].kind); }
@@ -102,7 +114,8 @@ const std::int16_t* offline_render(const double* triples, int n, int length) {
     events.reserve(static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i) {
         const double* e = triples + std::ptrdiff_t{3} * i;
-        events.push_back({static_cast<std::int64_t>(e[0]), kind_of(static_cast<int>(e[1])), static_cast<std::int16_t>(e[2])});
+        events.push_back(
+            {static_cast<std::int64_t>(e[0]), kind_of(static_cast<int>(e[1])), static_cast<std::int16_t>(e[2])});
     }
     offline = console::synth::render(events, std::max(length, 0));
     return offline.data();

@@ -1,19 +1,19 @@
 #include "web_speaker.h"
 
-#include "console/synth.h"
 #include "host.h"
+#include "synth.h"
 
 namespace console::web {
 
-void WebSpeaker::send(int kind, std::int16_t hz, Micros at) {
+void WebSpeaker::send(RequestKind kind, std::int16_t hz, Micros at) {
     if (!open_ || stopped_) return;
     const std::int64_t stamp = synth::samples_of(at);
     const std::int64_t lag = synth::samples_of(clock_.now()) - stamp;
     web_audio_request(kind, hz, static_cast<double>(stamp), static_cast<double>(lag));
 }
 
-void WebSpeaker::sound(std::int16_t hz, Micros at) { send(0, hz, at); }
-void WebSpeaker::nosound(Micros at) { send(1, 0, at); }
+void WebSpeaker::sound(std::int16_t hz, Micros at) { send(kRequestSound, hz, at); }
+void WebSpeaker::nosound(Micros at) { send(kRequestNoSound, 0, at); }
 
 void WebSpeaker::open() {
     if (open_) return;

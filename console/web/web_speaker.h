@@ -6,6 +6,7 @@
 
 #include "console/clock.h"
 #include "console/speaker.h"
+#include "request_kind.h"
 
 namespace console::web {
 
@@ -24,7 +25,7 @@ public:
     void silence_now() override;
 
 private:
-    void send(int kind, std::int16_t hz, Micros at);
+    void send(RequestKind kind, std::int16_t hz, Micros at);
 
     const Clock& clock_;
     bool open_ = false;

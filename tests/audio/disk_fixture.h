@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "console/audio_speaker.h"
+#include "audio_speaker.h"
 #include "console/console.h"
-#include "console/synth.h"
-#include "waveform.h"
+#include "support/waveform.h"
+#include "synth.h"
 
 namespace audio_test {
 

@@ -41,6 +41,9 @@ describe('keys the games never see', { concurrency: true }, () => {
         }
         const line = both.last.screen.split('\n')[19];
         assert.match(line, /Place your bet {2}\d*\s*$/, 'only digits on the bet line');
+        // Tab has left the focus on a link, which Enter would follow: a
+        // click on the screen gives the game its Enter back.
+        await page.click('#screen');
         await both.play(['Enter', { hands: 1, bet: '5' }]);
         assert.deepEqual(both.page.errors, []);
       } finally {
@@ -92,7 +95,9 @@ describe('keys the games never see', { concurrency: true }, () => {
         `the game's keys have their default action prevented: ${JSON.stringify(handled)}`);
       assert.deepEqual(handled.slice(taken.length).map(([, prevented]) => prevented), [false, false, false, false],
         `the other keys are left to the browser: ${JSON.stringify(handled)}`);
-      // The bet line shows what the game took, and nothing else.
+      // The bet line shows what the game took, and nothing else (once a
+      // click has taken the focus from the link Tab moved it to).
+      await page.click('#screen');
       await both.press('Enter');
       await both.play([{ hands: 0, bet: '5' }]);
     } finally {

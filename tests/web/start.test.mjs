@@ -74,7 +74,7 @@ describe('starting the pages', { concurrency: true }, () => {
   }
 
   // Seeds at the ends of the range play the terminal's game.
-  for (const [game, seed] of [['voyzen', 0], ['cardelo', 65535]]) {
+  for (const [game, seed] of [['voyzen', 0], ['cardelo', 65535], ['voyzen', '000001']]) {
     it(`${game}: ?seed=${seed} shows the terminal's first screen`, async () => {
       const context = await site.context();
       const term = await TerminalGame.start(game, ['--seed', String(seed)]);
@@ -89,14 +89,21 @@ describe('starting the pages', { concurrency: true }, () => {
     });
   }
 
-  const BAD_SEEDS = ['abc', '-1', '65536', '1.5', '', '99999999999999999999', '12x'];
+  // As the address holds them: the message quotes them so, undecoded
+  // ("+5" is no " 5", "%00" no empty string). An address holds a control
+  // character or a letter beyond ASCII only percent-encoded, so the page
+  // can never be handed one raw (the terminal's escaping of those is held
+  // by its own tests).
+  const BAD_SEEDS = ['abc', '-1', '65536', '1.5', '', '99999999999999999999', '12x', '0000065536', '+5', '%00',
+    '%2B5', '5%20', encodeURIComponent('\x1b]0;pwned\x07\x1b[2J'), encodeURIComponent('caf\u00e9')];
   for (const [i, seed] of BAD_SEEDS.entries()) {
     const game = GAMES[i % 2];
     it(`${game}: ?seed=${JSON.stringify(seed)} is refused as the terminal refuses it`, async () => {
       const term = spawnSync(gameBinary(game), ['--seed', seed], { encoding: 'utf8' });
       assert.equal(term.status, 2);
       const said = term.stderr.split('\n')[0].replace(`${game}: `, '');
-      assert.match(said, /seed/);
+      assert.equal(said, `invalid seed '${seed}'`);
+      assert.doesNotMatch(said, /[^\x20-\x7e]/, 'the message is printable ASCII only');
       // The page then says which seeds there are, as --help says it.
       const help = spawnSync(gameBinary(game), ['--help'], { encoding: 'utf8' }).stdout;
       const range = help.match(/--seed=N +play the game of seed N, ([^,]+),/)?.[1];
@@ -104,7 +111,7 @@ describe('starting the pages', { concurrency: true }, () => {
       const context = await site.context();
       try {
         const page = await context.newPage();
-        await page.goto(`${site.server.url}${game}.html?seed=${encodeURIComponent(seed)}`);
+        await page.goto(`${site.server.url}${game}.html?seed=${seed}`);
         assert.equal(await waitState(page, ['playing', 'error']), 'error');
         assert.ok((await messageOf(page)).includes(said), `the page says "${said}": ${await messageOf(page)}`);
         assert.ok((await messageOf(page)).includes(`?seed= takes ${range}.`), `the page names the seeds: ${await messageOf(page)}`);

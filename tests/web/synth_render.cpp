@@ -21,7 +21,7 @@
 
 #include "cardelo/sounds.h"
 #include "console/scripted.h"
-#include "console/synth.h"
+#include "synth.h"
 #include "voyzen/sound/sounds.h"
 
 namespace {

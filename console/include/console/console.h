@@ -44,9 +44,14 @@ public:
     // Blocks for the next key, already mapped: ENTER 13, ESC 27, backspace 8,
     // printable characters as typed. Throws Interrupted or InputClosed.
     virtual int read_key() = 0;
+    // The next key of a typed line after its first one (line input reads
+    // the first with read_key), for a key source that paces a line's keys.
+    virtual int read_line_key() { return read_key(); }
     virtual void bell() = 0;
     // Seconds since the epoch.
     virtual std::int64_t time_now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+    // Forgets the keys typed ahead that no read has taken yet.
+    virtual void drop_typed_ahead() {}
 };
 
 class Console {

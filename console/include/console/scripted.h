@@ -30,6 +30,8 @@ public:
     int read_key() override;
     void bell() override;
     std::int64_t time_now() override { return time_; }
+    // The keys still queued were typed ahead; on_key_needed types later.
+    void drop_typed_ahead() override { keys.clear(); }
 
     std::deque<int> keys;
     // Asked for a key when `keys` is empty; nullopt ends the script.

@@ -1,6 +1,7 @@
-// The browser speaker's scheduler: where requests land, what a late one
-// does, and that the samples are exactly the synth's render of the events
-// where they were applied.
+// The speaker's scheduler, as both outputs drive it: where requests land,
+// what a late one does, when a pause keeps its length, what a full queue and
+// a stop do, and that the samples are exactly the synth's render of the
+// events where they were applied.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,18 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "console/synth.h"
-#include "console/web_scheduler.h"
+#include "scheduler.h"
+#include "synth.h"
 
 namespace {
 
 using console::synth::Event;
-using console::web::Scheduler;
+using console::synth::Scheduler;
+using console::synth::SchedulerOptions;
 
 constexpr int kLatency = 2400;
 constexpr std::size_t kBlock = 128;
 
-// A request as the worker sends it, and the render block before which it
+// The page's output: 128-frame blocks, a 50 ms latency, and room to trace
+// every event of these cases.
+SchedulerOptions page() { return {kLatency, static_cast<int>(kBlock), 16384, 1 << 16}; }
+
+// A request as the game sends it, and the render block before which it
 // arrives.
 struct Sent {
     std::size_t block;
@@ -32,23 +38,26 @@ struct Sent {
 struct Played {
     std::vector<std::int16_t> out;
     std::vector<Event> trace;
-    console::web::SchedulerStats stats;
+    console::synth::SchedulerStats stats;
 };
 
-// Renders `blocks` blocks, stopping before block `stop_at` if it is given.
-Played run(const std::vector<Sent>& sent, std::size_t blocks, std::size_t stop_at = SIZE_MAX) {
-    Scheduler s(kLatency, true);
+// Renders `blocks` blocks of options.block samples, stopping before block
+// `stop_at` if it is given.
+Played run(const std::vector<Sent>& sent, std::size_t blocks, std::size_t stop_at = SIZE_MAX,
+           const SchedulerOptions& options = page()) {
+    Scheduler s(options);
+    const auto size = static_cast<std::size_t>(options.block);
     Played r;
-    r.out.resize(blocks * kBlock);
+    r.out.resize(blocks * size);
     std::size_t next = 0;
     for (std::size_t b = 0; b < blocks; ++b) {
         for (; next < sent.size() && sent[next].block <= b; ++next) {
             s.push(sent[next].kind, sent[next].hz, sent[next].stamp, sent[next].lag);
         }
         if (b == stop_at) s.stop();
-        s.render(r.out.data() + b * kBlock, kBlock);
+        s.render(r.out.data() + b * size, size);
     }
-    r.trace = s.trace();
+    r.trace.assign(s.trace().begin(), s.trace().end());
     r.stats = s.stats();
     return r;
 }
@@ -71,6 +80,7 @@ struct PlacementCase {
     std::vector<std::int64_t> want;  // output sample of each request
     std::int64_t slips;
     std::int64_t late_blocks;
+    std::int64_t anchors;  // requests placed afresh
 };
 
 class Placement : public testing::TestWithParam<PlacementCase> {};
@@ -81,6 +91,7 @@ TEST_P(Placement, RequestsLandWhereTheyShould) {
     EXPECT_EQ(applied(r), c.want);
     EXPECT_EQ(r.stats.slips, c.slips);
     EXPECT_EQ(r.stats.late_blocks, c.late_blocks);
+    EXPECT_EQ(r.stats.anchors, c.anchors);
     EXPECT_EQ(r.stats.rendered, 200 * static_cast<std::int64_t>(kBlock));
 }
 
@@ -89,20 +100,22 @@ TEST_P(Placement, RequestsLandWhereTheyShould) {
 INSTANTIATE_TEST_SUITE_P(
     Scheduler, Placement,
     testing::ValuesIn(std::vector<PlacementCase>{
-        {"FirstRequestAtTheLatency", {tone(3, 1000, 5000)}, {3 * 128 + kLatency}, 0, 0},
+        {"FirstRequestAtTheLatency", {tone(3, 1000, 5000)}, {3 * 128 + kLatency}, 0, 0, 1},
         {"LaterRequestsKeepTheirDistance",
          {tone(3, 1000, 5000), tone(4, 2000, 5048), off(5, 5096)},
          {3 * 128 + kLatency, 3 * 128 + kLatency + 48, 3 * 128 + kLatency + 96},
          0,
-         0},
-        {"ALagMovesTheFirstRequestEarlier", {tone(3, 1000, 5000, 500)}, {3 * 128 + kLatency - 500}, 0, 0},
-        {"ALagCountsUpToHalfTheLatency", {tone(3, 1000, 5000, 9000)}, {3 * 128 + kLatency / 2}, 0, 0},
+         0,
+         1},
+        {"ALagMovesTheFirstRequestEarlier", {tone(3, 1000, 5000, 500)}, {3 * 128 + kLatency - 500}, 0, 0, 1},
+        {"ALagCountsUpToHalfTheLatency", {tone(3, 1000, 5000, 9000)}, {3 * 128 + kLatency / 2}, 0, 0, 1},
         // Stamped 48 after the first but arriving 30 blocks (3840 samples)
         // later: 1392 samples late, so it sounds at once and the next one
         // keeps its 48 from it.
         {"ALateRequestSlipsAndTheNextKeepsItsDistance",
          {tone(0, 1000, 100), tone(30, 2000, 148), off(30, 196)},
          {kLatency, 30 * 128, 30 * 128 + 48},
+         1,
          1,
          1},
         // Silent and drained, close to the old mapping: a pause inside an
@@ -111,21 +124,24 @@ INSTANTIATE_TEST_SUITE_P(
          {tone(0, 1000, 0), off(0, 480), tone(30, 1000, 480 + 3840)},
          {kLatency, kLatency + 480, kLatency + 480 + 3840},
          0,
-         0},
+         0,
+         1},
         // Idle and far from the old mapping (the game waited for a key):
         // placed at the latency again.
         {"AfterAWaitTheNextSoundIsPlacedAfresh",
          {tone(0, 1000, 0), off(0, 480), tone(100, 1000, 100000)},
          {kLatency, kLatency + 480, 100 * 128 + kLatency},
          0,
-         0},
+         0,
+         2},
         // A request of 18 Hz or less changes nothing, so the tone still
         // sounds: the next request is not placed afresh.
         {"ARequestThatChangesNothingKeepsTheToneSounding",
          {tone(0, 1000, 0), tone(0, 15, 480), tone(100, 2000, 20000)},
          {kLatency, kLatency + 480, kLatency + 20000},
          0,
-         0},
+         0,
+         1},
     }),
     [](const testing::TestParamInfo<PlacementCase>& i) { return i.param.name; });
 
@@ -156,13 +172,13 @@ TEST(SchedulerOutput, IsTheSynthsRenderOfTheEventsWhereTheyWereApplied) {
 }
 
 TEST(SchedulerStop, FadesAtOnceDropsWhatIsQueuedAndIgnoresTheRest) {
-    Scheduler s(kLatency, true);
+    Scheduler s(page());
     std::vector<std::int16_t> block(kBlock);
     s.push(Event::Kind::Sound, 1000, 0, 0);
     for (int b = 0; b < 30; ++b) s.render(block.data(), kBlock);  // the tone sounds
     s.push(Event::Kind::Sound, 2000, 5000, 0);                    // queued, not yet due
     s.stop();
-    s.push(Event::Kind::Sound, 3000, 96, 0);
+    EXPECT_FALSE(s.push(Event::Kind::Sound, 3000, 96, 0));
     EXPECT_FALSE(s.finished());
     s.render(block.data(), kBlock);
     EXPECT_FALSE(s.finished()) << "the fade lasts longer than one block";
@@ -175,19 +191,106 @@ TEST(SchedulerStop, FadesAtOnceDropsWhatIsQueuedAndIgnoresTheRest) {
     EXPECT_EQ(s.trace()[1].kind, Event::Kind::Stop);
     EXPECT_EQ(s.trace()[0].at, kLatency);
     EXPECT_EQ(s.trace()[1].at, 30 * static_cast<std::int64_t>(kBlock));
+    EXPECT_EQ(s.stats().stop_at, 30 * static_cast<std::int64_t>(kBlock));
+    EXPECT_EQ(s.stats().dropped, 0) << "refused after the stop, not lost to a full queue";
 }
 
 TEST(SchedulerQueue, ALongRunKeepsEveryRequestInOrder) {
-    // More requests than the queue reclaims at a time, always some waiting.
+    // Many times more requests than the ring holds, always some waiting: at
+    // most the latency's 50 and a block's 3, in a ring of 64.
     std::vector<Sent> sent;
     std::vector<std::int64_t> want;
     for (int i = 0; i < 5000; ++i) {
         sent.push_back(tone(static_cast<std::size_t>(i) * 48 / 128, static_cast<std::int16_t>(300 + i % 500), 48 * i));
         want.push_back(kLatency + 48 * i);
     }
-    const Played r = run(sent, 5000 * 48 / 128 + 40);
+    SchedulerOptions small = page();
+    small.capacity = 64;
+    const Played r = run(sent, 5000 * 48 / 128 + 40, SIZE_MAX, small);
     EXPECT_EQ(applied(r), want);
     EXPECT_EQ(r.stats.slips, 0);
+    EXPECT_EQ(r.stats.dropped, 0);
+}
+
+TEST(SchedulerQueue, AFullQueueDropsTheNewestAndCountsThem) {
+    SchedulerOptions small = page();
+    small.capacity = 2;
+    Scheduler s(small);
+    EXPECT_TRUE(s.push(Event::Kind::Sound, 1000, 0, 0));
+    EXPECT_TRUE(s.push(Event::Kind::NoSound, 0, 480, 0));
+    EXPECT_TRUE(s.full());
+    EXPECT_FALSE(s.push(Event::Kind::Sound, 2000, 960, 0));
+    EXPECT_EQ(s.stats().dropped, 1);
+    std::vector<std::int16_t> block(kBlock);
+    for (int b = 0; b < 100; ++b) s.render(block.data(), kBlock);
+    EXPECT_FALSE(s.full());
+    // The lost tone left the speaker silent, as the nosound did: a request
+    // long after is placed afresh, not 100,000 samples on from the first.
+    EXPECT_TRUE(s.push(Event::Kind::Sound, 1500, 100000, 0));
+    for (int b = 0; b < 30; ++b) s.render(block.data(), kBlock);
+    ASSERT_EQ(s.trace().size(), 3u);
+    EXPECT_EQ(s.trace()[0].at, kLatency);
+    EXPECT_EQ(s.trace()[1].at, kLatency + 480);
+    EXPECT_EQ(s.trace()[2].at, 100 * static_cast<std::int64_t>(kBlock) + kLatency);
+    EXPECT_EQ(s.trace()[2].hz, 1500);
+    EXPECT_EQ(s.stats().anchors, 2);
+}
+
+// One tolerance for both outputs: a pause whose old mapping lies as far as
+// max(2 * block, latency / 2) from where the next request would be placed
+// afresh keeps that mapping (and its exact length); one sample more and it
+// is placed afresh. The SDL speaker's defaults, the page's, and blocks large
+// against the latency, where the blocks decide.
+struct ToleranceCase {
+    std::string name;
+    int latency;
+    int block;
+    std::int64_t tolerance;
+};
+
+class Tolerance : public testing::TestWithParam<ToleranceCase> {};
+
+TEST_P(Tolerance, APauseKeepsItsMappingUpToItAndNoFurther) {
+    const ToleranceCase& c = GetParam();
+    const auto block = static_cast<std::size_t>(c.block);
+    EXPECT_EQ(Scheduler::tolerance(c.latency, c.block), c.tolerance);
+    // A tone and its end, then, once both have sounded, a request arriving
+    // before block b: afresh it would go to b * block + latency, and on the
+    // old mapping to its stamp + latency.
+    const std::size_t b = static_cast<std::size_t>(c.latency + 480) / block + 2;
+    const std::int64_t fresh = static_cast<std::int64_t>(b * block) + c.latency;
+    for (const std::int64_t beyond : {0, 1}) {
+        const std::int64_t stamp = static_cast<std::int64_t>(b * block) + c.tolerance + beyond;
+        const Played r = run({tone(0, 1000, 0), off(0, 480), tone(b, 2000, stamp)}, b + 200, SIZE_MAX,
+                             {c.latency, c.block, 16, 16});
+        const std::int64_t kept = stamp + c.latency;
+        EXPECT_EQ(applied(r), (std::vector<std::int64_t>{c.latency, c.latency + 480, beyond ? fresh : kept}))
+            << "the mapping lay " << c.tolerance + beyond << " samples from a fresh place";
+        EXPECT_EQ(r.stats.anchors, beyond ? 2 : 1);
+        EXPECT_EQ(r.stats.slips, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, Tolerance,
+                         testing::Values(ToleranceCase{"SdlSpeaker", 1920, 480, 960},
+                                         ToleranceCase{"Page", 2400, 128, 1200},
+                                         ToleranceCase{"LargeBlocks", 1920, 1024, 2048}),
+                         [](const testing::TestParamInfo<ToleranceCase>& i) { return i.param.name; });
+
+TEST(SchedulerTrace, KeepsTheFirstEventsUpToItsCapacityAndRendersTheSame) {
+    std::vector<Sent> sent;
+    for (int i = 0; i < 20; ++i) sent.push_back(tone(0, static_cast<std::int16_t>(400 + 50 * i), 48 * i));
+    sent.push_back(off(0, 48 * 20));
+    SchedulerOptions short_trace = page();
+    short_trace.trace_capacity = 5;
+    const Played full = run(sent, 60);
+    const Played cut = run(sent, 60, SIZE_MAX, short_trace);
+    ASSERT_EQ(full.trace.size(), 21u);
+    EXPECT_EQ(cut.trace.size(), 5u);
+    EXPECT_TRUE(std::equal(cut.trace.begin(), cut.trace.end(), full.trace.begin(), [](const Event& a, const Event& b) {
+        return a.at == b.at && a.kind == b.kind && a.hz == b.hz;
+    }));
+    EXPECT_EQ(cut.out, full.out) << "what is traced changes nothing that sounds";
 }
 
 // Whether anything is left to play after the requests sent and `blocks`
@@ -203,7 +306,7 @@ class Idle : public testing::TestWithParam<IdleCase> {};
 
 TEST_P(Idle, OnlyWhenNothingIsWaitingOrSounding) {
     const IdleCase& c = GetParam();
-    Scheduler s(kLatency);
+    Scheduler s(page());
     std::vector<std::int16_t> block(kBlock);
     std::size_t next = 0;
     for (std::size_t b = 0; b < c.blocks; ++b) {
@@ -232,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<IdleCase>& i) { return i.param.name; });
 
 TEST(SchedulerIdle, NotWhileAStopFades) {
-    Scheduler s(kLatency);
+    Scheduler s(page());
     std::vector<std::int16_t> block(kBlock);
     s.render(block.data(), kBlock);
     ASSERT_TRUE(s.idle());

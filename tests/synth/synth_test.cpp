@@ -1,6 +1,6 @@
 // The tone renderer alone, offline: the timer's rules, the wave's phase,
 // fades, and that blocks of any size give the same samples.
-#include "console/synth.h"
+#include "synth.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "console/pc_timer.h"
 #include "console/scripted.h"
-#include "waveform.h"
+#include "support/waveform.h"
 
 namespace {
 

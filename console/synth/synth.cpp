@@ -1,4 +1,4 @@
-#include "console/synth.h"
+#include "synth.h"
 
 #include <algorithm>
 

@@ -2,14 +2,10 @@
 // the games get it through make_audio_speaker (audio.h).
 //
 // Each request is stamped on the clock's timeline, turned into samples and
-// handed to the audio callback through a lock-free queue; the callback renders
-// it at its own sample, a fixed latency after its stamp. A request that comes
-// too late for that is rendered at once and moves every later one by its
-// lateness (a slip), so the steps after it keep their lengths. When the
-// speaker has been silent long enough for the queue to empty and the offset
-// has moved away from the nominal latency (by slips, or by a device whose
-// clock runs apart from ours), the next request is placed at the nominal
-// latency again; a silence inside an effect otherwise keeps its exact length.
+// handed to the audio callback through a lock-free queue; at the start of
+// each callback the synth's scheduler (scheduler.h) takes what was queued and
+// renders each request at its own sample, a fixed latency after its stamp,
+// with the placement rules written there.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +37,7 @@ struct AudioStats {
     std::int64_t anchors = 0;         // sequences placed at the nominal latency
     std::int64_t slips = 0;           // requests rendered late
     std::int64_t slipped_samples = 0; // their lateness, summed
+    std::int64_t late_blocks = 0;     // callbacks that held a late request
     std::int64_t dropped = 0;         // requests lost to a full queue
     std::int64_t stop_at = -1;        // the sample where silence_now took hold
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/synth.h"
+#include "synth.h"
 
 namespace audio_test {
 

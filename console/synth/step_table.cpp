@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "console/synth.h"
+#include "synth.h"
 
 namespace console::synth {
 namespace {

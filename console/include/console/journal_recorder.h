@@ -1,0 +1,108 @@
+// Keeping a game's journal as it plays: every key the game consumes goes to
+// the journal's sink before the game acts on it. Where the journal lives is
+// the edition's business (a file in the terminal, the page's storage); what
+// is written, when, and up to what length is decided here once. Nothing here
+// ever throws into the game or stops it: a journal that cannot be kept is a
+// one-line note for the player at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/journal.h"
+
+namespace console {
+
+// A journal longer than this (a stuck key, a paste) stops being written.
+inline constexpr std::size_t kJournalCap = 10'000'000;
+
+// A journal's size as a note says it: "10 MB", "1000 bytes".
+std::string journal_size_text(std::size_t bytes);
+
+// Where a journal's text goes.
+class JournalSink {
+public:
+    virtual ~JournalSink() = default;
+    // Appends `bytes` with one write, so that what is kept is a whole
+    // journal after each. False when they could not be kept; the sink then
+    // keeps nothing more, and failure() says why in a few words.
+    virtual bool append(std::string_view bytes) noexcept = 0;
+    virtual std::string failure() const = 0;
+};
+
+// Where an edition keeps its journals.
+class JournalStore {
+public:
+    virtual ~JournalStore() = default;
+    // A sink for the journal of a game started at `started_us`
+    // (microseconds since the epoch). Nothing is kept until its first
+    // append, so a game that reads no key leaves no journal.
+    virtual std::unique_ptr<JournalSink> create(std::int64_t started_us) = 0;
+};
+
+class JournalRecorder {
+public:
+    // A new journal with this header (journal_header). With a sink its text
+    // goes out with the first key; without one the journal is held until
+    // attach().
+    JournalRecorder(std::string header, JournalSink* sink, std::size_t cap = kJournalCap);
+    // An unfinished journal going on in its own sink, which holds `bytes`.
+    JournalRecorder(const Journal& resumed, std::size_t bytes, JournalSink& sink, std::size_t cap = kJournalCap);
+
+    // A key the game consumed.
+    void key(int code) noexcept;
+    // The game's program returned.
+    void finish() noexcept;
+    // From now on the journal goes to `sink`, starting with all that was
+    // held, in one append.
+    void attach(JournalSink& sink) noexcept;
+
+    // Empty while the journal is kept whole; else one line for the player.
+    const std::string& note() const { return note_; }
+    // The keys in the journal's sink.
+    std::size_t keys_kept() const { return kept_; }
+
+private:
+    // May throw (out of memory); its callers stop the journal then.
+    void put(std::string_view text, std::size_t keys);
+    void stop(const std::string& why) noexcept;
+
+    JournalWriter writer_;
+    JournalSink* sink_;
+    std::size_t cap_;
+    std::size_t bytes_ = 0;
+    std::size_t kept_ = 0;
+    std::string held_;           // text not yet given to the sink
+    std::size_t held_keys_ = 0;
+    bool stopped_ = false;
+    std::string note_;
+};
+
+// The front end of a game that keeps a journal: every key read from
+// `inner` goes to the recorder before the game has it.
+class JournalTap : public Frontend {
+public:
+    JournalTap(Frontend& inner, JournalRecorder& recorder) : inner_(inner), recorder_(recorder) {}
+
+    void present(const Screen& screen) override { inner_.present(screen); }
+    int read_key() override { return kept(inner_.read_key()); }
+    int read_line_key() override { return kept(inner_.read_line_key()); }
+    void bell() override { inner_.bell(); }
+    std::int64_t time_now() override { return inner_.time_now(); }
+    void drop_typed_ahead() override { inner_.drop_typed_ahead(); }
+
+private:
+    int kept(int key) {
+        recorder_.key(key);
+        return key;
+    }
+
+    Frontend& inner_;
+    JournalRecorder& recorder_;
+};
+
+}  // namespace console

@@ -1,0 +1,235 @@
+#include "console/journal.h"
+
+#include <algorithm>
+
+#include "console/journal_recorder.h"
+#include "console/options.h"
+#include "console/safe_text.h"
+
+namespace console {
+namespace {
+
+constexpr int kEnterKey = 13;
+constexpr int kBackspaceKey = 8;
+constexpr int kEscapeKey = 27;
+// A message shows at most this much of a line it quotes.
+constexpr std::size_t kShownChars = 40;
+
+bool printable(char c) { return c >= 32 && c < 127; }
+bool digits_only(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+bool lower_word(std::string_view s) {
+    return !s.empty() && s.size() <= 20 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+// A piece of the file quoted in a message: safe to show and not too long.
+std::string quoted(std::string_view text) {
+    const bool cut = text.size() > kShownChars;
+    return "'" + safe_text(text.substr(0, kShownChars)) + "'" + (cut ? "..." : "");
+}
+
+std::string encode(int key) {
+    switch (key) {
+    case '\\': return "\\\\";
+    case kEnterKey: return "\\r";
+    case kBackspaceKey: return "\\b";
+    case kEscapeKey: return "\\e";
+    default: return key >= 32 && key < 127 ? std::string(1, static_cast<char>(key)) : std::string();
+    }
+}
+
+// The text cut into lines; `ended` tells whether a newline ends the last.
+struct Lines {
+    std::vector<std::string_view> lines;
+    bool ended = false;
+};
+
+Lines split(std::string_view text) {
+    Lines out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) {
+            out.lines.push_back(text.substr(start));
+            return out;
+        }
+        out.lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    out.ended = !text.empty();
+    return out;
+}
+
+class Parser {
+public:
+    Parser(std::string_view text, std::string_view game) : split_(split(text)), game_(game) {}
+
+    ParsedJournal run() {
+        ParsedJournal out;
+        out.error = read(out.journal);
+        return out;
+    }
+
+private:
+    std::optional<JournalError> fail(std::size_t index, std::string what) const {
+        return JournalError{static_cast<int>(index + 1), std::move(what)};
+    }
+    const std::vector<std::string_view>& lines() const { return split_.lines; }
+
+    std::optional<JournalError> read(Journal& j) {
+        if (lines().empty()) return fail(0, "an empty file, not a journal");
+        if (auto e = first_line(j)) return e;
+        if (auto e = version_line(j)) return e;
+        if (auto e = seed_line(j)) return e;
+        if (lines().size() < 4) return fail(3, "the keys line is missing");
+        if (lines()[3] != "keys") return fail(3, "not the keys line: " + quoted(lines()[3]));
+        for (std::size_t i = 4; i < lines().size(); ++i) {
+            const std::string_view line = lines()[i];
+            if (j.finished) return fail(i, "text after end: " + quoted(line));
+            if (line == "end") {
+                j.finished = true;
+                continue;
+            }
+            if (line.empty()) return fail(i, "an empty line among the keys");
+            if (auto e = key_line(i, j)) return e;
+        }
+        if (!split_.ended && !j.finished) j.tail = {std::string(lines().back()), lines().size() > 4};
+        return std::nullopt;
+    }
+
+    std::optional<JournalError> first_line(Journal& j) const {
+        const std::string_view line = lines()[0];
+        const std::size_t a = line.find(' ');
+        const std::size_t b = a == std::string_view::npos ? a : line.find(' ', a + 1);
+        const std::string_view name = line.substr(0, a);
+        const std::string_view word = a == std::string_view::npos ? std::string_view() : line.substr(a + 1, b - a - 1);
+        const std::string_view format = b == std::string_view::npos ? std::string_view() : line.substr(b + 1);
+        if (!lower_word(name) || word != "journal" || !digits_only(format)) return fail(0, "not a journal: " + quoted(line));
+        if (name != game_) return fail(0, "a journal of " + std::string(name) + ", not of " + std::string(game_));
+        const std::size_t nonzero = std::min(format.find_first_not_of('0'), format.size());
+        if (format.substr(nonzero) != std::to_string(kJournalFormat))
+            return fail(0, "unknown journal format: " + quoted(format));
+        j.game = name;
+        return std::nullopt;
+    }
+
+    std::optional<JournalError> version_line(Journal& j) const {
+        if (lines().size() < 2) return fail(1, "the version line is missing");
+        const std::string_view line = lines()[1];
+        constexpr std::string_view kWord = "version ";
+        const std::string_view value = line.substr(std::min(kWord.size(), line.size()));
+        const bool good = line.starts_with(kWord) && !value.empty() && value.size() <= kShownChars &&
+                          std::all_of(value.begin(), value.end(), [](char c) { return printable(c) && c != ' '; });
+        if (!good) return fail(1, "not a version line: " + quoted(line));
+        j.version = value;
+        return std::nullopt;
+    }
+
+    std::optional<JournalError> seed_line(Journal& j) const {
+        if (lines().size() < 3) return fail(2, "the seed line is missing");
+        const std::string_view line = lines()[2];
+        constexpr std::string_view kWord = "seed ";
+        if (!line.starts_with(kWord)) return fail(2, "not a seed line: " + quoted(line));
+        const std::string_view value = line.substr(kWord.size());
+        const auto seed = parse_seed(value);
+        if (!seed) return fail(2, "not a seed: " + quoted(value));
+        j.seed = *seed;
+        return std::nullopt;
+    }
+
+    std::optional<JournalError> key_line(std::size_t i, Journal& j) const {
+        const std::string_view line = lines()[i];
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            const char c = line[k];
+            if (c != '\\') {
+                if (!printable(c)) return fail(i, "not a key a game can read: " + quoted(line.substr(k, 1)));
+                j.keys.push_back(c);
+                continue;
+            }
+            if (k + 1 == line.size()) {
+                const bool last = i + 1 == lines().size() && !split_.ended;
+                return fail(i, last ? "the file ends inside an escape" : "a line ends inside an escape");
+            }
+            switch (line[++k]) {
+            case '\\': j.keys.push_back('\\'); break;
+            case 'r': j.keys.push_back(kEnterKey); break;
+            case 'b': j.keys.push_back(kBackspaceKey); break;
+            case 'e': j.keys.push_back(kEscapeKey); break;
+            default: return fail(i, "unknown escape: " + quoted(line.substr(k - 1, 2)));
+            }
+        }
+        return std::nullopt;
+    }
+
+    Lines split_;
+    std::string_view game_;
+};
+
+}  // namespace
+
+ParsedJournal parse_journal(std::string_view text, std::string_view game) { return Parser(text, game).run(); }
+
+std::string journal_error_line(std::string_view file, const JournalError& error) {
+    return safe_text(file) + ":" + std::to_string(error.line) + ": " + error.what;
+}
+
+JournalRead read_journal_text(std::string_view name, std::string_view text, std::string_view game, std::size_t cap) {
+    JournalRead out;
+    if (text.size() > cap) {
+        out.error = safe_text(name) + ": " + journal_too_long(cap);
+        return out;
+    }
+    ParsedJournal parsed = parse_journal(text, game);
+    if (!parsed.ok()) {
+        out.error = journal_error_line(name, *parsed.error);
+        return out;
+    }
+    out.journal = std::move(parsed.journal);
+    out.bytes = text.size();
+    return out;
+}
+
+std::string journal_too_long(std::size_t cap) {
+    return "longer than any journal (over " + journal_size_text(cap) + ")";
+}
+
+std::string version_warning(const Journal& journal, std::string_view version) {
+    if (journal.version == version) return {};
+    return "this journal was written by version " + safe_text(journal.version) +
+           "; the rules may have changed since";
+}
+
+bool is_journal_key(int key) { return !encode(key).empty(); }
+
+std::string journal_header(std::string_view game, std::string_view version, std::uint16_t seed) {
+    return std::string(game) + " journal " + std::to_string(kJournalFormat) + "\nversion " + std::string(version) +
+           "\nseed " + std::to_string(seed) + "\nkeys\n";
+}
+
+std::string JournalWriter::key(int code) {
+    const std::string text = encode(code);
+    if (text.empty()) return {};
+    std::string out;
+    // A new line when the header's last line is still open, when the key
+    // would not fit, and when the line would read as the end of the journal.
+    const bool fresh = !line_.empty() &&
+                       (!keys_line_ || line_.size() + text.size() > kJournalLineWidth || line_ + text == "end");
+    if (fresh) {
+        out = "\n";
+        line_.clear();
+        keys_line_ = true;
+    }
+    out += text;
+    line_ += text;
+    return out;
+}
+
+std::string JournalWriter::end() {
+    std::string out = line_.empty() ? "end\n" : "\nend\n";
+    line_.clear();
+    return out;
+}
+
+}  // namespace console

@@ -1,0 +1,392 @@
+#include "journal_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "console/safe_text.h"
+
+namespace console::term {
+namespace {
+
+constexpr std::string_view kSuffix = ".journal";
+// "20240501T120003.123456Z": when the game started, in UTC, so that names
+// sort by it whatever the time zone or its changes.
+constexpr std::size_t kStampLength = 23;
+// How long a new journal waits for its lock at most: 100 tries 10 ms apart.
+constexpr int kLockTries = 100;
+constexpr long kLockPauseNs = 10'000'000;
+
+std::string error_text(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+
+// An open descriptor, closed on every way out.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Creates the folder and those above it that are missing, each mode 0700
+// whatever the umask. False with errno set when one cannot be made.
+bool make_folder(const std::string& folder) {
+    for (std::size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/') continue;
+        const std::string part = folder.substr(0, i);
+        if (::mkdir(part.c_str(), 0700) == 0) {
+            if (::chmod(part.c_str(), 0700) != 0) return false;
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+struct ReadText {
+    std::string text;
+    int error = 0;           // errno of a failed read
+    bool too_long = false;
+};
+
+// Reads a descriptor from its start, at most `cap` bytes.
+ReadText read_all(int fd, std::size_t cap) {
+    ReadText out;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.error = errno;
+            return out;
+        }
+        if (n == 0) return out;
+        if (out.text.size() + static_cast<std::size_t>(n) > cap) {
+            out.too_long = true;
+            return out;
+        }
+        out.text.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+std::string local_time(std::int64_t started_us) {
+    const std::time_t seconds = static_cast<std::time_t>(started_us / 1'000'000);
+    std::tm tm{};
+    if (::localtime_r(&seconds, &tm) == nullptr) return "?";
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
+// The journal files of a folder, newest first.
+struct Named {
+    std::string name;
+    std::int64_t started_us;
+};
+
+std::vector<Named> journal_names(int dir) {
+    std::vector<Named> out;
+    const int copy = ::dup(dir);
+    if (copy < 0) return out;
+    DIR* d = ::fdopendir(copy);
+    if (d == nullptr) {
+        ::close(copy);
+        return out;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        if (auto started = journal_started(e->d_name)) out.push_back({e->d_name, *started});
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const Named& a, const Named& b) {
+        return a.started_us != b.started_us ? a.started_us > b.started_us : a.name > b.name;
+    });
+    return out;
+}
+
+// A journal of the folder opened with `flags`; only regular files count,
+// and no file is reached through a symbolic link.
+int open_journal(int dir, const std::string& name, int flags) {
+    const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::string journal_folder(std::string_view game, const char* xdg_state_home, const char* home) {
+    const auto absolute = [](const char* p) { return p != nullptr && p[0] == '/'; };
+    std::string base;
+    if (absolute(xdg_state_home)) {
+        base = xdg_state_home;
+    } else if (absolute(home)) {
+        base = home;
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        base += base == "/" ? ".local/state" : "/.local/state";
+    } else {
+        return {};
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + (base == "/" ? "" : "/") + std::string(game);
+}
+
+std::string journal_folder(std::string_view game) {
+    return journal_folder(game, std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+std::string journal_file_name(std::int64_t started_us, long pid, int attempt) {
+    const std::time_t seconds = static_cast<std::time_t>(started_us / 1'000'000);
+    std::tm tm{};
+    ::gmtime_r(&seconds, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &tm);
+    char name[96];
+    std::snprintf(name, sizeof name, "%s.%06lldZ-%ld", stamp, static_cast<long long>(started_us % 1'000'000), pid);
+    std::string out = name;
+    if (attempt > 0) out += "-" + std::to_string(attempt + 1);
+    return out + std::string(kSuffix);
+}
+
+std::optional<std::int64_t> journal_started(std::string_view name) {
+    if (name.size() < kStampLength + 2 + kSuffix.size() || !name.ends_with(kSuffix)) return std::nullopt;
+    const auto digits = [&](std::size_t from, std::size_t count) -> std::optional<int> {
+        int v = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (name[i] < '0' || name[i] > '9') return std::nullopt;
+            v = v * 10 + (name[i] - '0');
+        }
+        return v;
+    };
+    const auto year = digits(0, 4), month = digits(4, 2), day = digits(6, 2);
+    const auto hour = digits(9, 2), minute = digits(11, 2), second = digits(13, 2), micros = digits(16, 6);
+    if (!year || !month || !day || !hour || !minute || !second || !micros || name[8] != 'T' || name[15] != '.' ||
+        name[22] != 'Z' || name[23] != '-')
+        return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = *year - 1900;
+    tm.tm_mon = *month - 1;
+    tm.tm_mday = *day;
+    tm.tm_hour = *hour;
+    tm.tm_min = *minute;
+    tm.tm_sec = *second;
+    const std::time_t t = ::timegm(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return std::int64_t{t} * 1'000'000 + *micros;
+}
+
+// ---- JournalFile
+
+JournalFile::JournalFile(std::string folder, std::int64_t started_us)
+    : folder_(std::move(folder)), started_us_(started_us) {}
+
+JournalFile::JournalFile(int fd, std::string path, std::size_t bytes)
+    : fd_(fd), path_(std::move(path)), bytes_(bytes) {}
+
+JournalFile::~JournalFile() { close(); }
+
+void JournalFile::close() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool JournalFile::fail(const std::string& what, int error) noexcept {
+    failed_ = true;
+    close();
+    try {
+        failure_ = safe_text(what) + (error != 0 ? ": " + error_text(error) : "");
+    } catch (...) {
+    }
+    return false;
+}
+
+bool JournalFile::open_new() noexcept {
+    try {
+        if (folder_.empty()) return fail("neither XDG_STATE_HOME nor HOME names a folder for it", 0);
+        if (!make_folder(folder_)) return fail("cannot create " + folder_, errno);
+        Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() < 0) return fail("cannot open " + folder_, errno);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = journal_file_name(started_us_, static_cast<long>(::getpid()), attempt);
+            const std::string path = folder_ + "/" + name;
+            const int fd = ::openat(dir.get(), name.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return fail("cannot create " + path, errno);
+            }
+            fd_ = fd;
+            path_ = path;
+            bytes_ = 0;
+            // The mode exactly, whatever the umask; the lock before any key,
+            // so no --resume elsewhere takes the game while it plays.
+            if (::fchmod(fd_, 0600) != 0) return fail("cannot set the mode of " + path_, errno);
+            // A --resume elsewhere may hold it for the moment it takes to
+            // see that the new file is empty; nothing holds it longer.
+            for (int tries = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++tries) {
+                if (errno != EWOULDBLOCK && errno != EINTR) return fail("cannot lock " + path_, errno);
+                if (tries == kLockTries) return fail("cannot lock " + path_, EWOULDBLOCK);
+                const timespec pause{0, kLockPauseNs};
+                ::nanosleep(&pause, nullptr);
+            }
+            return true;
+        }
+        return fail("cannot find a free name in " + folder_, EEXIST);
+    } catch (...) {
+        return fail("out of memory", 0);
+    }
+}
+
+bool JournalFile::append(std::string_view bytes) noexcept {
+    if (failed_) return false;
+    if (fd_ < 0 && !open_new()) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // Half a key would leave a journal that cannot be read: take it
+            // back, so what is kept stays a whole journal.
+            [[maybe_unused]] const bool taken_back = done == 0 || ::ftruncate(fd_, static_cast<off_t>(bytes_)) == 0;
+            return fail("cannot write " + path_, error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bytes_ += bytes.size();
+    return true;
+}
+
+// ---- JournalFolder
+
+JournalFolder::JournalFolder(std::string folder, std::string game, std::size_t read_cap)
+    : folder_(std::move(folder)), game_(std::move(game)), read_cap_(read_cap) {}
+
+std::unique_ptr<JournalSink> JournalFolder::create(std::int64_t started_us) {
+    return std::make_unique<JournalFile>(folder_, started_us);
+}
+
+std::vector<JournalEntry> JournalFolder::list() const {
+    std::vector<JournalEntry> out;
+    if (folder_.empty()) return out;
+    Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return out;
+    for (const Named& n : journal_names(dir.get())) {
+        Fd fd(open_journal(dir.get(), n.name, O_RDONLY));
+        if (fd.get() < 0) continue;
+        JournalEntry e;
+        e.path = folder_ + "/" + n.name;
+        e.started_us = n.started_us;
+        if (::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) {
+            ::flock(fd.get(), LOCK_UN);
+        } else {
+            e.in_play = errno == EWOULDBLOCK;
+        }
+        const ReadText read = read_all(fd.get(), read_cap_);
+        if (read.error != 0) {
+            e.problem = error_text(read.error);
+        } else if (read.too_long) {
+            e.problem = journal_too_long(read_cap_);
+        } else {
+            ParsedJournal parsed = parse_journal(read.text, game_);
+            if (parsed.ok())
+                e.journal = std::move(parsed.journal);
+            else
+                e.problem = "line " + std::to_string(parsed.error->line) + ": " + parsed.error->what;
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+ResumeSearch JournalFolder::newest_unfinished() const {
+    ResumeSearch out;
+    if (folder_.empty()) return out;
+    Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return out;
+    for (const Named& n : journal_names(dir.get())) {
+        Fd fd(open_journal(dir.get(), n.name, O_RDWR | O_APPEND));
+        if (fd.get() < 0) continue;
+        const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+        const ReadText read = read_all(fd.get(), read_cap_);
+        if (read.error != 0 || read.too_long) continue;
+        ParsedJournal parsed = parse_journal(read.text, game_);
+        if (!parsed.ok() || parsed.journal.finished) continue;
+        if (!locked) {
+            ++out.newer_in_play;
+            continue;
+        }
+        const std::string path = folder_ + "/" + n.name;
+        out.found = ResumableJournal{std::move(parsed.journal), read.text.size(),
+                                     std::make_unique<JournalFile>(fd.release(), path, read.text.size()),
+                                     n.started_us};
+        return out;
+    }
+    return out;
+}
+
+std::string journal_list_line(const JournalEntry& e) {
+    std::string line = local_time(e.started_us) + "  ";
+    if (e.journal) {
+        const std::size_t keys = e.journal->keys.size();
+        line += "seed " + std::to_string(e.journal->seed) + "  " + std::to_string(keys) + (keys == 1 ? " key  " : " keys  ");
+        line += e.journal->finished ? "finished" : e.in_play ? "unfinished, in play" : "unfinished";
+    } else {
+        line += "unreadable (" + e.problem + ")";
+    }
+    return line + "  " + safe_text(e.path);
+}
+
+std::string resume_note(const ResumeSearch& search) {
+    if (search.newer_in_play == 0 || !search.found) return {};
+    const bool one = search.newer_in_play == 1;
+    return (one ? std::string("a newer unfinished game is") : std::to_string(search.newer_in_play) + " newer unfinished games are") +
+           " in play elsewhere; resuming the one started " + local_time(search.found->started_us);
+}
+
+JournalRead read_journal_file(const std::string& path, std::string_view game, std::size_t cap) {
+    JournalRead out;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        out.error = safe_text(path) + ": " + error_text(errno);
+        return out;
+    }
+    const ReadText read = read_all(fd.get(), cap);
+    if (read.error != 0) {
+        out.error = safe_text(path) + ": " + error_text(read.error);
+        return out;
+    }
+    if (read.too_long) {
+        out.error = safe_text(path) + ": " + journal_too_long(cap);
+        return out;
+    }
+    return read_journal_text(path, read.text, game, cap);
+}
+
+}  // namespace console::term

@@ -1,0 +1,124 @@
+// The terminal's journals: one file per game in the game's state folder,
+// $XDG_STATE_HOME/<game>/ (by default ~/.local/state/<game>/), the folder
+// mode 0700 and the files 0600, each created exclusively and never through a
+// symbolic link. A file is appended to with one write per key (O_APPEND, no
+// fsync: typing needs none) and locked (flock) while a game plays it, so a
+// game still running elsewhere is never resumed twice.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/journal.h"
+#include "console/journal_recorder.h"
+
+namespace console::term {
+
+// The folder of `game`'s journals: $XDG_STATE_HOME/<game> when
+// XDG_STATE_HOME is an absolute path, else $HOME/.local/state/<game> when
+// HOME is one; empty when neither is.
+std::string journal_folder(std::string_view game, const char* xdg_state_home, const char* home);
+// The same from the environment.
+std::string journal_folder(std::string_view game);
+
+class JournalFile final : public JournalSink {
+public:
+    // A new journal in `folder`, named by when its game started
+    // (microseconds since the epoch): names sort by starting time, and two
+    // games started at once get two files. The folder and the file are
+    // created, and the file locked, at the first append.
+    JournalFile(std::string folder, std::int64_t started_us);
+    // A journal already open for appending and locked (one being resumed),
+    // `bytes` long.
+    JournalFile(int fd, std::string path, std::size_t bytes);
+    ~JournalFile() override;
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
+
+    bool append(std::string_view bytes) noexcept override;
+    std::string failure() const override { return failure_; }
+
+    // Closes the file, which also lets go of its lock. Safe to call twice.
+    void close() noexcept;
+    // Empty until the file exists.
+    const std::string& path() const { return path_; }
+
+private:
+    bool open_new() noexcept;
+    bool fail(const std::string& what, int error) noexcept;
+
+    std::string folder_;
+    std::int64_t started_us_ = 0;
+    int fd_ = -1;
+    std::string path_;
+    std::size_t bytes_ = 0;
+    bool failed_ = false;
+    std::string failure_;
+};
+
+// One journal of the folder, as --journals lists them.
+struct JournalEntry {
+    std::string path;
+    std::int64_t started_us = 0;
+    std::optional<Journal> journal;  // none when it cannot be read
+    std::string problem;             // then what is wrong: "line 3: not a seed: 'x'"
+    bool in_play = false;            // a game plays it now
+};
+
+// An unfinished journal taken for --resume: open, locked, ready to go on.
+struct ResumableJournal {
+    Journal journal;
+    std::size_t bytes = 0;
+    std::unique_ptr<JournalFile> file;
+    std::int64_t started_us = 0;
+};
+
+struct ResumeSearch {
+    std::optional<ResumableJournal> found;
+    // Unfinished journals newer than the one found (or than all, when none
+    // is) that a game elsewhere is playing.
+    int newer_in_play = 0;
+};
+
+class JournalFolder final : public JournalStore {
+public:
+    // `folder` empty: no journal can be kept, and the sinks say why.
+    JournalFolder(std::string folder, std::string game, std::size_t read_cap = kJournalCap);
+
+    std::unique_ptr<JournalSink> create(std::int64_t started_us) override;
+    // Newest first.
+    std::vector<JournalEntry> list() const;
+    // The newest unfinished journal of the game that no game plays now.
+    ResumeSearch newest_unfinished() const;
+
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::string game_;
+    std::size_t read_cap_;
+};
+
+// What --journals prints for one journal: start time, seed, keys, finished
+// or unfinished, and the path.
+std::string journal_list_line(const JournalEntry& entry);
+
+// What --resume says when the newest unfinished game is being played
+// elsewhere and an older one is taken.
+std::string resume_note(const ResumeSearch& search);
+
+// A journal file named on the command line, read whole (see JournalRead).
+JournalRead read_journal_file(const std::string& path, std::string_view game, std::size_t cap = kJournalCap);
+
+// When a journal's game started, as its file name says; nullopt for a name
+// that is not one of ours.
+std::optional<std::int64_t> journal_started(std::string_view file_name);
+// The file name for a game started at `started_us`, by process `pid`.
+std::string journal_file_name(std::int64_t started_us, long pid, int attempt = 0);
+
+}  // namespace console::term

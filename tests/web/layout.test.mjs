@@ -1,0 +1,174 @@
+// The page's layout on phones, tablets and a desk, each emulated (touch and
+// a mobile viewport where they have them, in both orientations): the
+// screen as large as the viewport allows and readable sideways, the page
+// saying so upright on a phone, the cursor visible, the touch keys each a
+// fingertip's size, inside the viewport, the game's own keys only, and
+// taken by the game without the page zooming or scrolling. A screenshot
+// and the figures of each go to build/web-shots/.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, it } from 'node:test';
+import { PageGame } from './lib/browser.mjs';
+import { siteFixture } from './lib/fixture.mjs';
+import { pageUrl } from './lib/lockstep.mjs';
+import { ROOT } from './lib/paths.mjs';
+
+const SHOTS = process.env.WEB_SHOTS_DIR ?? path.join(ROOT, 'build/web-shots');
+
+const DEVICES = [
+  { name: 'phone-sideways', width: 915, height: 412, touch: true },
+  { name: 'phone-upright', width: 412, height: 915, touch: true },
+  { name: 'tablet-sideways', width: 1280, height: 800, touch: true },
+  { name: 'tablet-upright', width: 800, height: 1280, touch: true },
+  { name: 'desk', width: 1024, height: 720, touch: false },
+];
+
+// What the touch keys must and must not offer, by their codes: the keys
+// each game asks for, and none it never reads.
+const digits = [...'0123456789'].map((d) => d.charCodeAt(0));
+const GAMES = {
+  voyzen: { has: [...'YNEFRBLC'].map((c) => c.charCodeAt(0)).concat(digits, 8, 13, 27), hasNot: [46] },
+  cardelo: { has: [...'YNSHDCBR'].map((c) => c.charCodeAt(0)).concat(digits, 46, 8, 13), hasNot: [27] },
+};
+// The answers to the first question; every other key is refused there.
+const ANSWERS = [89, 78];
+
+const HINT = 'turn the phone sideways for a larger screen';
+const MIN_KEY = 44;    // CSS px, the least a fingertip hits
+const MIN_FONT = 10;   // CSS px, the least that reads well
+
+// Where everything is, in CSS px of the layout viewport.
+function measure() {
+  const box = (el) => { const r = el.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+  const screen = document.querySelector('#screen');
+  const cursor = document.querySelector('#cursor');
+  const turn = document.querySelector('#turn');
+  const style = getComputedStyle(screen);
+  return {
+    innerWidth, innerHeight,
+    scrollWidth: document.documentElement.scrollWidth,
+    scrollHeight: document.documentElement.scrollHeight,
+    scale: visualViewport.scale,
+    scroll: [scrollX, scrollY, visualViewport.offsetLeft, visualViewport.offsetTop],
+    font: parseFloat(style.fontSize),
+    lineHeight: parseFloat(style.lineHeight),
+    screen: box(screen),
+    frame: box(document.querySelector('#frame')),
+    cursor: { ...box(cursor), shown: cursor.checkVisibility(),
+      col: Number(cursor.style.getPropertyValue('--col')), row: Number(cursor.style.getPropertyValue('--row')) },
+    turn: { ...box(turn), shown: turn.checkVisibility(), text: turn.textContent,
+      lineHeight: parseFloat(getComputedStyle(turn).lineHeight) },
+    keysBox: box(document.querySelector('#touchkeys')),
+    keys: [...document.querySelectorAll('button[data-key]')].map((b) => ({
+      code: Number(b.dataset.key), inRow: b.parentElement.id === 'touchkeys', shown: b.checkVisibility(), ...box(b) })),
+  };
+}
+
+const inside = (r, w, h) => r.left >= 0 && r.top >= 0 && r.right <= w + 0.5 && r.bottom <= h + 0.5;
+
+describe('the layout on phones, tablets and a desk', { concurrency: true }, () => {
+  const site = siteFixture();
+  fs.mkdirSync(SHOTS, { recursive: true });
+
+  for (const d of DEVICES) {
+    for (const [game, want] of Object.entries(GAMES)) {
+      it(`${game} on a ${d.name} (${d.width}x${d.height})`, async () => {
+        const context = await site.browser.newContext({
+          viewport: { width: d.width, height: d.height }, deviceScaleFactor: d.touch ? 2 : 1,
+          isMobile: d.touch, hasTouch: d.touch,
+        });
+        try {
+          const g = await PageGame.open(context, pageUrl(site.server.url, game, 7));
+          const page = g.page;
+          const m = await page.evaluate(measure);
+          const where = `${d.name}: ${JSON.stringify({ font: m.font, screen: m.screen, frame: m.frame })}`;
+
+          // The page fits the viewport: nothing to scroll, nothing cut off.
+          assert.equal(m.innerWidth, d.width, `the layout viewport is the device's (${m.innerWidth})`);
+          assert.ok(m.scrollWidth <= d.width, `no horizontal scroll: ${m.scrollWidth} > ${d.width}`);
+          assert.ok(m.scrollHeight <= d.height, `no vertical scroll: ${m.scrollHeight} > ${d.height}`);
+          assert.ok(inside(m.frame, d.width, d.height), `the screen is inside the viewport: ${where}`);
+
+          const sideways = d.width > d.height;
+          const share = m.screen.width / d.width;
+          if (d.touch && sideways) {
+            assert.ok(share >= 0.7, `the screen spans ${(share * 100).toFixed(1)} % of the width: ${where}`);
+          }
+          if (sideways) assert.ok(m.font >= MIN_FONT, `the text is ${m.font} px: ${where}`);
+          if (!d.touch) {
+            // At a desk the screen is as large as it was: the width less a
+            // margin or the height less the header and the line under it.
+            assert.ok(m.font >= 20, `the desk's text is ${m.font} px`);
+            assert.ok(Math.abs((m.frame.left + m.frame.right) / 2 - d.width / 2) < 1, `the screen is centred: ${where}`);
+          }
+
+          // Upright, where 80 columns cannot be read, the page says so in
+          // one line above the keys; where they can, it says nothing.
+          if (d.touch && !sideways && m.font < MIN_FONT) {
+            assert.ok(m.turn.shown, 'the page says to turn the phone');
+            assert.equal(m.turn.text, HINT);
+            assert.ok(m.turn.height < 1.5 * m.turn.lineHeight, `the hint is one line: ${m.turn.height} px`);
+            assert.ok(m.turn.top >= m.frame.bottom && m.turn.bottom <= m.keysBox.top, 'the hint is between the screen and the keys');
+            assert.ok(inside(m.turn, d.width, d.height), 'the hint is inside the viewport');
+          } else {
+            assert.equal(m.turn.shown, false, `no hint at ${m.font} px`);
+          }
+
+          // The cursor: visible, at least 2 px, at the foot of its cell.
+          const cellW = m.screen.width / 80;
+          const cellH = m.screen.height / 25;
+          assert.ok(m.cursor.shown, 'the cursor shows');
+          assert.ok(m.cursor.height >= 2, `the cursor is ${m.cursor.height} px tall`);
+          const cell = { left: m.screen.left + m.cursor.col * cellW, top: m.screen.top + m.cursor.row * cellH };
+          assert.ok(Math.abs(m.cursor.left - cell.left) < 1 && Math.abs(m.cursor.width - cellW) < 1,
+            `the cursor spans its column: ${JSON.stringify(m.cursor)} in ${JSON.stringify(cell)}`);
+          assert.ok(m.cursor.top >= cell.top + cellH / 2 && m.cursor.bottom <= cell.top + cellH + 0.5,
+            `the cursor sits at the foot of its row: ${JSON.stringify(m.cursor)} in ${JSON.stringify(cell)}`);
+
+          // The touch keys: on a touch screen only; buttons of the row,
+          // fingertip-sized, inside the viewport; the game's keys only.
+          const codes = m.keys.map((k) => k.code);
+          for (const code of want.has) assert.ok(codes.includes(code), `a touch key for ${code}`);
+          for (const code of want.hasNot) assert.ok(!codes.includes(code), `no touch key for ${code}: ${game} never reads it`);
+          assert.equal(new Set(codes).size, codes.length, 'each key once');
+          for (const k of m.keys) {
+            assert.ok(k.inRow, `key ${k.code} is in #touchkeys`);
+            assert.equal(k.shown, d.touch, `key ${k.code} shows on a touch screen only`);
+            if (!d.touch) continue;
+            assert.ok(k.width >= MIN_KEY && k.height >= MIN_KEY, `key ${k.code} is ${k.width}x${k.height} px`);
+            assert.ok(inside(k, d.width, d.height), `key ${k.code} is inside the viewport: ${JSON.stringify(k)}`);
+          }
+
+          if (d.touch) {
+            // Every key reaches the game (the first question refuses all
+            // but its answers), a quick double tap as two keys, and the
+            // page neither zooms nor scrolls.
+            const first = (await g.snapshot()).screen;
+            const tap = (code) => page.tap(`#touchkeys button[data-key="${code}"]`);
+            for (const code of codes.filter((c) => !ANSWERS.includes(c))) {
+              const snap = await g.press(String(code), () => tap(code));
+              assert.equal(snap.taken, 1, `the tap on ${code} gave the game one key`);
+              assert.equal(snap.screen, first, `the first question refuses ${code}`);
+            }
+            const twice = await g.press('0', async () => { await tap(48); await tap(48); });
+            assert.equal(twice.taken, 2, 'a double tap is two keys');
+            const after = await page.evaluate(measure);
+            assert.equal(after.scale, 1, 'the taps never zoomed the page');
+            assert.deepEqual(after.scroll, [0, 0, 0, 0], 'the taps never scrolled the page');
+            const answered = await g.press('N', () => page.tap('#touchkeys button[data-key="78"]'));
+            assert.notEqual(answered.screen, first, 'N answers the question');
+          }
+
+          await page.screenshot({ path: path.join(SHOTS, `${d.name}-${game}.png`) });
+          fs.writeFileSync(path.join(SHOTS, `${d.name}-${game}.txt`),
+            `${d.name} ${d.width}x${d.height} ${game}: text ${m.font.toFixed(2)} px (rows ${m.lineHeight.toFixed(2)} px), ` +
+            `screen ${m.screen.width.toFixed(0)} px wide, ${(share * 100).toFixed(1)} % of the viewport's width\n`);
+          assert.deepEqual(g.errors, []);
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  }
+});
