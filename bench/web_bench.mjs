@@ -335,7 +335,8 @@ async function floor(base, seconds) {
   const browser = await RawBrowser.launch();
   try {
     const tab = await browser.newTab(`${base}dejavu-LICENSE.txt`);
-    await tab.waitFor(`document.readyState === 'complete'`);
+    // The page itself, not the blank one a new tab shows first.
+    await tab.waitFor(`location.pathname.endsWith('/dejavu-LICENSE.txt') && document.readyState === 'complete'`);
     await tab.press('x');  // the user's gesture, which lets the audio start
     const state = await tab.evaluate(EMPTY_WORKLET);
     await sleep(1000);
