@@ -1,8 +1,8 @@
 // The life of a game on its page: the game runs in a worker (voyzen.js and
-// voyzen.wasm, the wasm compiled once and reused by Play again), from
-// "loading" through "playing" to "ended" or "error". Keys go to the worker;
-// what it sends back goes to the screen, the sound and the counts that tests
-// and tools read.
+// voyzen.wasm, the wasm compiled once), from "loading" through "playing" to
+// "ended" or "error". A game after one that ended runs in the same worker,
+// so Play again fetches nothing. Keys go to the worker; what it sends back
+// goes to the screen, the sound and the counts that tests and tools read.
 import { GameAudio } from './audio.js';
 import { FromGame, ToGame } from './protocol.js';
 
@@ -37,6 +37,8 @@ export class GameLife {
     this.queued = 0;       // keys waiting in its buffer when it last took one
     this.waitingAt = -1;   // it waits for a key, having taken or dropped this many
     this.running = false;  // between "playing" and the end
+    this.runs = 0;         // games started on this page; the sound of an
+                           // earlier one is never heard again
     // The journal's module listens: a game starts (with `how`), a piece of
     // its journal comes.
     this.onStarting = null;
@@ -55,27 +57,37 @@ export class GameLife {
     this.queued = 0;
     this.waitingAt = -1;
     this.running = false;
+    this.runs++;
+    const reuse = this.worker !== null && this.view.state === 'ended';
     this.view.setState('loading');
     this.view.say('');
     this.view.note('');
     this.notes = [];       // the game's lines for after it
     this.view.offerAgain(false);
-    const w = new Worker(this.game + '.js', { type: 'module', name: JSON.stringify(this.args) });
-    this.worker = w;
-    // Only the current worker is heard: one given up may still have spoken.
-    w.onmessage = (e) => { if (this.worker === w) this.fromGame(e.data); };
-    w.onerror = (e) => {
-      e.preventDefault();
-      if (this.worker !== w) return;
-      this.fail(e.message ? 'The game stopped: ' + e.message : 'The game could not be loaded (' + this.game + '.js).');
-    };
+    let w = this.worker;
+    if (reuse) {
+      // The game has ended in it: the next runs there.
+      w.postMessage({ type: ToGame.again, args: this.args });
+    } else {
+      if (w) w.terminate();
+      w = new Worker(this.game + '.js', { type: 'module', name: JSON.stringify(this.args) });
+      this.worker = w;
+      // Only the current worker is heard: one given up may still have spoken.
+      w.onmessage = (e) => { if (this.worker === w) this.fromGame(e.data); };
+      w.onerror = (e) => {
+        e.preventDefault();
+        if (this.worker !== w) return;
+        this.fail(e.message ? 'The game stopped: ' + e.message : 'The game could not be loaded (' + this.game + '.js).');
+      };
+    }
     if (!this.module) this.module = loadModule(this.game + '.wasm');
+    const run = this.runs;
     this.module.then((m) => {
-      if (this.worker !== w) return;
+      if (this.worker !== w || this.runs !== run) return;
       if (how.journal) w.postMessage({ type: ToGame.journal, name: how.journal.name, bytes: how.journal.bytes });
       w.postMessage({ type: ToGame.module, module: m });
     },
-                     (e) => { if (this.worker === w) this.fail('The game could not start: ' + e.message + '.'); });
+                     (e) => { if (this.worker === w && this.runs === run) this.fail('The game could not start: ' + e.message + '.'); });
   }
 
   fail(message) {
@@ -96,10 +108,13 @@ export class GameLife {
     this.view.offerAgain(true);
   }
 
-  // Another game in place of this one: a new one, or `how` says which.
+  // Another game in place of this one: a new one, or `how` says which. A
+  // game still running goes with its worker.
   again(how = {}) {
-    if (this.worker) this.worker.terminate();
-    this.worker = null;
+    if (this.worker && this.view.state !== 'ended') {
+      this.worker.terminate();
+      this.worker = null;
+    }
     if (this.audio) this.audio.discard();
     this.audio = null;
     this.start(how);
@@ -113,6 +128,7 @@ export class GameLife {
         this.dropped = m.dropped;
         this.queued = 0;
         this.view.waiting();
+        if (this.audio && this.waiting()) this.audio.gameWaits(m.requests);
         break;
       case FromGame.taken: this.read = m.taken; this.dropped = m.dropped; this.queued = m.queued; break;
       case FromGame.bell: this.view.bell(); break;
@@ -130,7 +146,8 @@ export class GameLife {
   openAudio(rate, latency) {
     if (this.audio) return;
     const w = this.worker;
-    const game = { post: (message, transfer) => w.postMessage(message, transfer || []), current: () => this.worker === w };
+    const run = this.runs;
+    const game = { post: (message, transfer) => w.postMessage(message, transfer || []), current: () => this.worker === w && this.runs === run };
     this.audio = new GameAudio(game, { note: (text) => this.view.note(text), capture: this.capture });
     this.audio.open(rate, latency);
   }
@@ -140,10 +157,14 @@ export class GameLife {
   sendKey(code) {
     if (!this.worker || !this.running) return false;
     this.sent++;
-    this.worker.postMessage({ type: ToGame.key, code });
+    // The sound runs again before the game can make a request.
     if (this.audio) this.audio.wake();
+    this.worker.postMessage({ type: ToGame.key, code });
     return true;
   }
+
+  // The game has had a key.
+  begun() { return this.sent > 0; }
 
   // The game waits for a key and none is queued.
   waiting() { return this.running && this.waitingAt === this.sent; }

@@ -4,6 +4,7 @@
 import { GameLife } from './game-life.js';
 import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
+import { whenBegun } from './offline.js';
 import { ScreenView } from './screen-view.js';
 
 // The value of the address's first `name` parameter as the address holds
@@ -33,6 +34,8 @@ const life = new GameLife({
   view,
 });
 takeKeys(document, (code) => life.sendKey(code));
+// A new build may reload the page until the game has had a key.
+whenBegun(() => life.begun());
 // A browser that keeps no storage for the page plays on without journals.
 let storage = null;
 try { storage = window.localStorage; } catch {}
@@ -50,7 +53,9 @@ window.gameJournal = () => journals.current.text;
 // applied at their samples, to render offline and compare.
 window.speakerCapture = () => life.speakerCapture();
 
-if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
+if (view.state === 'error') {
+  // The page's own script has said why it cannot start (opened as a file).
+} else if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
   life.fail('This browser cannot run WebAssembly, which the game needs.');
 } else if (typeof Worker !== 'function') {
   life.fail('This browser cannot run the game: it has no web workers.');

@@ -18,6 +18,7 @@ var WebHost = (function () {
   var silent = false;
   var port = null;
   var pending = [];
+  var made = 0;          // requests made that go (or went) to the worklet
   var samplesPerMs = 0;  // the game's rate, given when it turns sound on
   var module = null;
   var moduleWaiter = null;
@@ -59,18 +60,16 @@ var WebHost = (function () {
       flush();
     } else if (m.type === ToGame.noAudio) {
       silent = true;
-      pending = [];
+      drop();
     }
   };
 
-  function failed(message) { post({ type: FromGame.failed, message: message }); }
+  function drop() {
+    made -= pending.length / 5;
+    pending = [];
+  }
 
-  // A trap or a JavaScript error while the game runs (after a wait it runs
-  // from this worker's event loop): the page shows it once, as ours.
-  self.addEventListener('error', function (e) {
-    e.preventDefault();
-    failed('stopped by an error: ' + (e.message || 'unknown'));
-  });
+  function failed(message) { post({ type: FromGame.failed, message: message }); }
 
   return {
     get given() { return given; },
@@ -83,7 +82,9 @@ var WebHost = (function () {
     },
     waitKey: function (resume) {
       flush();
-      post({ type: FromGame.waiting, taken: taken, dropped: dropped });
+      // With the count of requests, so that the page knows when the
+      // worklet has had them all.
+      post({ type: FromGame.waiting, taken: taken, dropped: dropped, requests: made });
       keyWaiter = resume;
     },
     took: function (queued) {
@@ -101,7 +102,10 @@ var WebHost = (function () {
       post({ type: FromGame.openAudio, rate: rate, latency: latency });
     },
     request: function (kind, hz, stamp, lag) {
-      if (wanted && !silent) pending.push(kind, hz, stamp, lag, performance.now());
+      if (wanted && !silent) {
+        pending.push(kind, hz, stamp, lag, performance.now());
+        made++;
+      }
     },
     stopAudio: function () {
       if (port) {
@@ -110,7 +114,7 @@ var WebHost = (function () {
         port = null;
       }
       wanted = false;
-      pending = [];
+      drop();
     },
     whenModule: function (f) {
       if (module) f(module);
@@ -120,8 +124,8 @@ var WebHost = (function () {
 })();
 
 // The game's arguments come in the worker's name (--seed=N from the page's
-// address), its compiled wasm from the page.
-Module['arguments'] = JSON.parse(self.name || '[]');
+// address) or with a run again, its compiled wasm from the page.
+if (!Module['arguments']) Module['arguments'] = JSON.parse(self.name || '[]');
 Module['instantiateWasm'] = function (imports, receive) {
   WebHost.whenModule(function (module) {
     WebAssembly.instantiate(module, imports).then(
