@@ -97,12 +97,16 @@ async function firstVisit(browser, log) {
     await context.close();
     return total(log.responses.slice(from));
   };
+  // The goals are times on a slow mobile link of 1.6 Mbit/s (about 200 KB a
+  // second): what a first visit needs before it plays comes in under a
+  // second (150 KB), and the service worker's copy of the whole site, which
+  // it fetches while the game already plays, within two (400 KB).
   for (const game of GAMES) {
     const own = await visit(game, 'block');
     const all = await visit(game, 'allow');
-    row(`${game}: a first visit, to play (sound on): every file, gzip -9`, kb(own.gz), '<= 100 KB', own.gz <= 100 * 1024,
+    row(`${game}: a first visit, to play (sound on): every file, gzip -9`, kb(own.gz), '<= 150 KB', own.gz <= 150 * 1024,
       `${own.names.size} files, ${kb(own.sent)} as this server sends them`);
-    row(`${game}: a first visit with the service worker's copy of the site, gzip -9`, kb(all.gz), '<= 200 KB', all.gz <= 200 * 1024,
+    row(`${game}: a first visit with the service worker's copy of the site, gzip -9`, kb(all.gz), '<= 400 KB', all.gz <= 400 * 1024,
       `${all.names.size} files, ${kb(all.sent)} as this server sends them`);
   }
 }
