@@ -389,7 +389,7 @@ int main(int argc, char** argv) {
         const std::vector<Row> rows = run_rows(*e.strategy, e.fair, *e.figures);
         std::printf("  %-16s %-26s", e.strategy == &stand ? "always stand" : "basic strategy", shoe_name(e.fair));
         for (std::size_t i = 0; i < 3; ++i)
-            std::printf(i < 2 ? " %16s %-6s" : " %16s %s", rows[i].measured.c_str(), rows[i].verdict().c_str());
+            std::printf(" %16s %-*s", rows[i].measured.c_str(), i < 2 ? 6 : 0, rows[i].verdict().c_str());
         std::printf("\n");
     }
     return failed ? 1 : 0;
