@@ -237,8 +237,9 @@ void print_rows(const std::vector<Row>& rows, int width) {
     // A cell with a "±" takes one byte more than it shows.
     std::printf("  %-*s  %15s  %17s  %-7s  %s\n", width, "figure", "measured", "goal (\u00b1 3 se)", "verdict", "goal from");
     for (const Row& r : rows)
-        std::printf("  %-*s  %16s  %18s  %-7s  %s\n", width, r.figure.c_str(), r.measured.c_str(),
-                    r.goal.empty() ? "none" : r.goal.c_str(), r.verdict().c_str(), r.against.c_str());
+        std::printf("  %-*s  %16s  %18s  %-*s%s\n", width, r.figure.c_str(), r.measured.c_str(),
+                    r.goal.empty() ? "none" : r.goal.c_str(), r.against.empty() ? 0 : 9, r.verdict().c_str(),
+                    r.against.c_str());
 }
 
 Row share_row(const char* figure, const odds::Share& s, double goal, const char* against) {
