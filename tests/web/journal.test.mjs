@@ -18,6 +18,7 @@ import { expectSameScreen, Lockstep, pageUrl } from './lib/lockstep.mjs';
 import { key } from './lib/keys.mjs';
 import { gameBinary, ROOT } from './lib/paths.mjs';
 import { TerminalGame } from './lib/terminal.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const SHOTS = path.join(ROOT, 'build/screenshots');
 const VERSION = fs.readFileSync(path.join(ROOT, 'CMakeLists.txt'), 'utf8').match(/project\(\S+ VERSION (\S+)/)[1];
@@ -85,7 +86,7 @@ async function pressAll(g, names) {
   return snap;
 }
 
-describe('the page\'s journals', { concurrency: true }, () => {
+describe('the page\'s journals', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
   for (const [game, seed, plan] of [

@@ -13,6 +13,7 @@ import { after, before, describe, it } from 'node:test';
 import { chromium } from 'playwright-core';
 import { chromiumArgs, chromiumPath, launchBrowser, PageGame, startServer } from './lib/browser.mjs';
 import { ROOT, SITE } from './lib/paths.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const GAMES = ['voyzen', 'cardelo'];
 const state = (page) => page.evaluate(() => document.querySelector('#screen').getAttribute('data-state'));
@@ -85,7 +86,7 @@ const MARK = (n) => `\n/* build ${n} */\n`;
 const styleOf = (page) => page.evaluate(() => fetch('style.css').then((r) => r.text()));
 const cachesOf = (page) => page.evaluate(() => caches.keys());
 
-describe('the site offline and installed', { concurrency: true }, () => {
+describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () => {
   let server;
   let browser;
   before(async () => {

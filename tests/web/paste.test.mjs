@@ -8,10 +8,11 @@ import { PageGame } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { pageUrl } from './lib/lockstep.mjs';
 import { pageBurst } from './lib/paste.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const PASTE_KEYS = 1 << 20;
 
-describe('a long paste at the first question', { concurrency: true }, () => {
+describe('a long paste at the first question', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
   for (const game of ['voyzen', 'cardelo']) {

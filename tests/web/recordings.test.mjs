@@ -11,6 +11,7 @@ import { describe, it } from 'node:test';
 import { screenDiff } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { ROOT } from './lib/paths.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const DIR = path.join(ROOT, 'tests/recordings');
 const RECORDINGS = fs.readdirSync(DIR).filter((f) => f.endsWith('.journal')).map((f) => f.slice(0, -'.journal'.length)).sort();
@@ -29,7 +30,7 @@ async function endedScreen(page, timeout) {
   }));
 }
 
-describe('the recorded games in the page', { concurrency: 4 }, () => {
+describe('the recorded games in the page', { concurrency: Math.min(4, CASES_AT_ONCE) }, () => {
   const site = siteFixture();
 
   it('there are recordings of both games', () => {

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startServer } from './lib/browser.mjs';
 import { SERVER } from './lib/paths.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const MTIME = new Date('2024-01-02T03:04:05Z');
 const LAST_MODIFIED = 'Tue, 02 Jan 2024 03:04:05 GMT';
@@ -140,7 +141,7 @@ function expectResponse(got, want, what) {
   if (want.body !== undefined) assert.deepEqual(got.body, Buffer.from(want.body), `${what}: body`);
 }
 
-describe('the static server', { concurrency: true }, () => {
+describe('the static server', { concurrency: CASES_AT_ONCE }, () => {
   let folders;
   let server;
   let port;

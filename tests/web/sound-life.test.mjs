@@ -8,6 +8,7 @@ import { describe, it } from 'node:test';
 import { PageGame } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { nativeSynth } from './lib/paths.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const LATENCY = 2400;  // the page's scheduling latency, in samples
 const BLOCK = 128;     // a render quantum
@@ -45,7 +46,7 @@ async function alive(cdp, prototype) {
   return n.value;
 }
 
-describe('the page\'s sound over a game\'s life', { concurrency: true }, () => {
+describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
   it('paused at a prompt with nothing left to play; a key runs it again before the sound it makes', async (t) => {

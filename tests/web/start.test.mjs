@@ -9,6 +9,7 @@ import { siteFixture } from './lib/fixture.mjs';
 import { expectSameScreen, pageUrl } from './lib/lockstep.mjs';
 import { gameBinary } from './lib/paths.mjs';
 import { TerminalGame } from './lib/terminal.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const GAMES = ['voyzen', 'cardelo'];
 
@@ -26,7 +27,7 @@ async function waitState(page, states, timeout = 20000) {
   return page.evaluate(() => document.querySelector('#screen').getAttribute('data-state'));
 }
 
-describe('starting the pages', { concurrency: true }, () => {
+describe('starting the pages', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
   it('the index links both games and says how to play, with no console error', async () => {
