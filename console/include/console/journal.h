@@ -107,7 +107,7 @@ public:
     // Right after a header.
     JournalWriter() = default;
     // Going on from where an unfinished journal stops.
-    explicit JournalWriter(JournalTail tail) : line_(std::move(tail.line)), keys_line_(tail.keys) {}
+    explicit JournalWriter(const JournalTail& tail) : line_(tail.line), keys_line_(tail.keys) {}
 
     // The text for one key; empty for a key that is not a journal key.
     std::string key(int code);
