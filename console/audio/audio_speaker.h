@@ -1,11 +1,26 @@
 // The audio speaker itself, for the tests and benchmarks that look inside it;
 // the games get it through make_audio_speaker (audio.h).
 //
-// Each request is stamped on the clock's timeline, turned into samples and
-// handed to the audio callback through a lock-free queue; at the start of
-// each callback the synth's scheduler (scheduler.h) takes what was queued and
-// renders each request at its own sample, a fixed latency after its stamp,
-// with the placement rules written there.
+// Each request is stamped on the clock's timeline and handed to the audio
+// callback through a lock-free queue; at the start of each callback the
+// synth's scheduler (scheduler.h) takes what was queued, each request with
+// how far its stamp lies behind the clock at that moment, and renders each
+// at its own sample, with the placement rules written there. Reckoned at the
+// callback, the placement does not depend on when in the callback's period
+// a request came, so the latency only has to cover the device's own buffer.
+//
+// The console runs its timeline up to lead() ahead of the clock (see
+// Speaker::lead), so requests come before the callback that renders them
+// however late the game's thread wakes.
+//
+// Devices. The player's answer opens the playing device (small buffers) and
+// waits until it plays at its pace: a sound server wakes a sleeping output
+// first, and a tone placed before that would sound that much late. At a
+// prompt with nothing left to play, a resting device (large buffers, silence,
+// a few wake-ups a second) takes over, which keeps the server's output awake,
+// and the playing device closes; the key opens it again, in time for the
+// first tone after it. The devices open and close on a thread of the
+// speaker's own, never on the game's.
 #pragma once
 
 #include <cstddef>
@@ -24,13 +39,31 @@ struct AudioOptions {
     // takes it as its output file.)
     std::string device;
     int buffer_samples = 480;     // 10 ms per callback
-    int latency_samples = 1920;   // 40 ms from a stamp to its sample
+    // From a stamp to its sample, as the callback reckons it: the most time
+    // a request may wait for the callback that takes it, one period.
+    int latency_samples = 480;
     // For measurements: keep the output sample of up to this many requests.
     std::size_t trace_capacity = 0;
+    // How far the console's timeline may run ahead of the clock.
+    Micros lead = 40'000;
+    // The resting device: its buffer and its name (empty: the playing
+    // device's). Closing a device waits for two of its buffers.
+    int rest_samples = 8192;
+    std::string rest_device;
+    // Whether to rest at prompts at all.
+    bool rest = true;
+    // How long opening waits for the device to play at its pace.
+    Micros wake_limit = 3'000'000;
+    // SDL 2's library, as its package installs it (see sdl_library.h).
+    std::string library = "libSDL2-2.0.so.0";
 };
 
 struct AudioStats {
-    bool playing = false;             // a device is open and running
+    bool playing = false;             // the playing device is open and running
+    bool resting = false;             // the resting device is open
+    int sessions = 0;                 // times the playing device was opened
+    std::int64_t session_start = 0;   // the output sample its latest session began at
+    Micros woke_after = -1;           // from opening to the device's pace, the first time
     std::int64_t rendered = 0;        // samples handed to the device
     std::int64_t offset = 0;          // output sample minus timeline sample, now
     std::int64_t first_offset = 0;    // the same, for the first request placed
@@ -52,14 +85,18 @@ public:
     void sound(std::int16_t hz, Micros at) override;
     void nosound(Micros at) override;
     void open() override;
+    Micros lead() const override;
+    void waiting_for_key() override;
+    void key_answered() override;
     void silence_now() override;
     std::string status_note() const override;
 
     AudioStats stats() const;
     // The output sample where each request took effect, in order, up to the
-    // trace capacity (see AudioOptions).
+    // trace capacity (see AudioOptions). The samples of all the playing
+    // device's sessions count as one output.
     std::vector<std::int64_t> trace() const;
-    // Closes the device after the fade out (also done by the destructor).
+    // Closes the devices after the fade out (also done by the destructor).
     void close();
 
 private:

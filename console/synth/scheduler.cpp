@@ -29,7 +29,7 @@ bool Scheduler::push(Event::Kind kind, std::int16_t hz, std::int64_t stamp, std:
     if (model_silent_ && size_ == 0) {
         // Idle: where the nominal latency puts this request. Keep the mapping
         // while it is close (see tolerance); move it after slips or drift.
-        const std::int64_t nominal = synth_.position() + latency_ - std::clamp<std::int64_t>(lag, 0, latency_ / 2);
+        const std::int64_t nominal = synth_.position() + latency_ - std::min<std::int64_t>(lag, latency_);
         const std::int64_t current = stamp + stats_.offset;
         if (!mapped_ || std::abs(current - nominal) > tolerance_) r.anchor = nominal;
     }

@@ -8,8 +8,10 @@
 //
 // Placement. A request that finds the speaker idle (silent, nothing waiting)
 // is placed a fixed latency after the samples rendered so far, less however
-// far its stamp lay behind the game's clock when it was made (at most half
-// the latency); later requests keep their distance from it on the timeline.
+// far its stamp lies behind the game's clock (at most the whole latency, so
+// never before the next sample rendered), or more by however far it lies
+// ahead (the console runs ahead of the clock in effects); later requests
+// keep their distance from it on the timeline.
 // An idle request keeps the mapping it would have had while that lies within
 // the tolerance of where it would be placed afresh, so a silence inside an
 // effect keeps its exact length; after slips or drift it is placed afresh.
@@ -64,18 +66,25 @@ public:
     // the output's calls themselves come up to about a block early or late;
     // with blocks that large against the latency the window must exceed
     // both, or that jitter alone would re-place every pause. With the
-    // defaults the first term decides: 960 samples for the SDL speaker (40 ms
-    // latency, 480-sample buffers) and 1200 for the page (50 ms, 128-frame
-    // render quanta).
+    // defaults the first term decides for the SDL speaker: 960 samples (10 ms
+    // latency, 480-sample buffers); the second for the page: 480 (20 ms,
+    // 128-frame render quanta).
     static std::int64_t tolerance(int latency, int block);
 
     // A request as the game made it: kind Sound or NoSound, `stamp` its
-    // timeline sample and `lag` how many samples it lay behind the game's
-    // clock when it was made. False when it is not kept: after stop(), or
-    // with the queue full (counted as dropped).
+    // timeline sample and `lag` how many samples it lies behind the game's
+    // clock as the output takes it (negative: ahead), reckoned as near the
+    // next render as the output can. False when it is not kept: after
+    // stop(), or with the queue full (counted as dropped).
     bool push(Event::Kind kind, std::int16_t hz, std::int64_t stamp, std::int64_t lag);
     // True while a push would be dropped for want of room.
     bool full() const { return size_ == capacity_; }
+    // True when nothing waits and the requests so far leave it silent.
+    bool idle() const { return size_ == 0 && model_silent_; }
+    // The output stopped and starts again (a device closed and opened
+    // anew), so its samples no longer follow the old mapping: the next
+    // request is placed afresh. Only while the output does not render.
+    void restart() { mapped_ = false; }
     // Fades out at the next sample rendered and stays silent; waiting
     // requests are dropped and later ones refused.
     void stop();

@@ -18,10 +18,10 @@ using console::synth::Event;
 using console::synth::Scheduler;
 using console::synth::SchedulerOptions;
 
-constexpr int kLatency = 2400;
+constexpr int kLatency = 960;
 constexpr std::size_t kBlock = 128;
 
-// The page's output: 128-frame blocks, a 50 ms latency, and room to trace
+// The page's output: 128-frame blocks, a 20 ms latency, and room to trace
 // every event of these cases.
 SchedulerOptions page() { return {kLatency, static_cast<int>(kBlock), 16384, 1 << 16}; }
 
@@ -108,7 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
          0,
          1},
         {"ALagMovesTheFirstRequestEarlier", {tone(3, 1000, 5000, 500)}, {3 * 128 + kLatency - 500}, 0, 0, 1},
-        {"ALagCountsUpToHalfTheLatency", {tone(3, 1000, 5000, 9000)}, {3 * 128 + kLatency / 2}, 0, 0, 1},
+        // Later than the whole latency: at the next sample, no earlier.
+        {"ALagCountsUpToTheWholeLatency", {tone(3, 1000, 5000, 9000)}, {3 * 128}, 0, 0, 1},
+        // Ahead of the clock (the console runs ahead in effects): later by
+        // as much, and the next keeps its distance.
+        {"AStampAheadOfTheClockIsPlacedThatMuchLater",
+         {tone(3, 1000, 5000, -1500), off(3, 5048)},
+         {3 * 128 + kLatency + 1500, 3 * 128 + kLatency + 1548},
+         0,
+         0,
+         1},
         // Stamped 48 after the first but arriving 30 blocks (3840 samples)
         // later: 1392 samples late, so it sounds at once and the next one
         // keeps its 48 from it.
@@ -197,7 +206,7 @@ TEST(SchedulerStop, FadesAtOnceDropsWhatIsQueuedAndIgnoresTheRest) {
 
 TEST(SchedulerQueue, ALongRunKeepsEveryRequestInOrder) {
     // Many times more requests than the ring holds, always some waiting: at
-    // most the latency's 50 and a block's 3, in a ring of 64.
+    // most the latency's 20 and a block's 3, in a ring of 64.
     std::vector<Sent> sent;
     std::vector<std::int64_t> want;
     for (int i = 0; i < 5000; ++i) {
@@ -272,8 +281,8 @@ TEST_P(Tolerance, APauseKeepsItsMappingUpToItAndNoFurther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, Tolerance,
-                         testing::Values(ToleranceCase{"SdlSpeaker", 1920, 480, 960},
-                                         ToleranceCase{"Page", 2400, 128, 1200},
+                         testing::Values(ToleranceCase{"SdlSpeaker", 480, 480, 960},
+                                         ToleranceCase{"Page", 960, 128, 480},
                                          ToleranceCase{"LargeBlocks", 1920, 1024, 2048}),
                          [](const testing::TestParamInfo<ToleranceCase>& i) { return i.param.name; });
 
