@@ -283,7 +283,7 @@ void AudioSpeaker::Impl::keep() {
         if (prompt && play != 0 && !rest_failed && quiet) {
             lock.unlock();
             // The resting device first, so the server's output never idles.
-            bool ok = rest != 0;
+            bool ok = rest != 0 || options.rest_samples <= 0;
             if (!ok) {
                 rest = open_device(options.rest_device.empty() ? options.device : options.rest_device,
                                    options.rest_samples, &write_silence, nullptr);
@@ -325,28 +325,34 @@ void AudioSpeaker::open() {
         m.note = "audio did not start, so the game is silent (" + why + ")";
         return;
     }
-    BlockGameSignals quiet_threads;
-    m.sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // SDL's own log lines would land on the game screen; the reason for a
-    // failure is kept for status_note instead.
-    m.sdl->LogSetOutputFunction(&discard_log, nullptr);
-    if (m.sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        m.note = m.with_reason("audio did not start");
-        return;
-    }
-    m.subsystem = true;
     const Micros t0 = m.real.now();
-    if (!m.open_play()) {
-        m.note = m.with_reason("no audio device opened");
-        m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
-        m.subsystem = false;
-        return;
+    {
+        BlockGameSignals quiet_threads;
+        m.sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // SDL's own log lines would land on the game screen; the reason for
+        // a failure is kept for status_note instead.
+        m.sdl->LogSetOutputFunction(&discard_log, nullptr);
+        if (m.sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            m.note = m.with_reason("audio did not start");
+            return;
+        }
+        m.subsystem = true;
+        if (!m.open_play()) {
+            m.note = m.with_reason("no audio device opened");
+            m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
+            m.subsystem = false;
+            return;
+        }
+        if (m.options.rest) m.keeper = std::thread([&m] { m.keep(); });
     }
     // A sound server wakes its output first; until then the device does not
     // keep its pace, and a tone placed now would sound that much late.
     while (!m.paced.load(std::memory_order_acquire) && m.real.now() - t0 < m.options.wake_limit) pause_ms(1);
-    if (m.paced.load(std::memory_order_acquire)) m.woke_after.store(m.real.now() - t0);
-    if (m.options.rest) m.keeper = std::thread([&m] { m.keep(); });
+    if (!m.paced.load(std::memory_order_acquire)) return;
+    m.woke_after.store(m.real.now() - t0);
+    // And to just before its next callback, so that the first tone, made
+    // at once, is taken then rather than a whole period later.
+    m.real.sleep_until(m.last_call.load(std::memory_order_relaxed) + m.period - m.period / 8);
 }
 
 Micros AudioSpeaker::lead() const {

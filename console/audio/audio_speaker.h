@@ -38,16 +38,27 @@ struct AudioOptions {
     // The device to open; empty for the system's default. (The disk driver
     // takes it as its output file.)
     std::string device;
-    int buffer_samples = 480;     // 10 ms per callback
-    // From a stamp to its sample, as the callback reckons it: the most time
-    // a request may wait for the callback that takes it, one period.
-    int latency_samples = 480;
+    // 14 ms per callback. Through a sound server's client the stream holds
+    // little more than one callback's samples: 10 ms ran dry under full load
+    // in 3 of 5 runs of the benchmark's blast-off, 14 ms in none of 5.
+    int buffer_samples = 672;
+    // From a stamp to its sample as the callback reckons it, on top of the
+    // device's own delay. In effects every request comes a lead early, so
+    // this need not cover the wait for a callback; a request made at the
+    // clock's own time (the first after a key) that waits longer sounds at
+    // the next sample the callback makes.
+    int latency_samples = 240;
     // For measurements: keep the output sample of up to this many requests.
     std::size_t trace_capacity = 0;
-    // How far the console's timeline may run ahead of the clock.
-    Micros lead = 40'000;
+    // How far the console's timeline may run ahead of the clock: the game
+    // sleeps once this far ahead until half of it is left, and the callback
+    // needs its requests a period ahead; under full load the game's thread
+    // was seen waking more than 20 ms late.
+    Micros lead = 60'000;
     // The resting device: its buffer and its name (empty: the playing
-    // device's). Closing a device waits for two of its buffers.
+    // device's). Closing a device waits for two of its buffers. With 0 the
+    // playing device closes at a prompt and nothing keeps the output awake
+    // (for measurements: a sleeping output makes the next tone late).
     int rest_samples = 8192;
     std::string rest_device;
     // Whether to rest at prompts at all.

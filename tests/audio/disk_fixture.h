@@ -121,7 +121,8 @@ inline Samples offline(std::vector<console::synth::Event> events, const console:
 // Where the device file holds `want`: after whole buffers of the silence the
 // driver writes while the device is still paused, and with nothing but
 // silence after it. Nothing when it does not.
-inline std::optional<std::size_t> lead_of(const Samples& file, const Samples& want, std::size_t buffer = 480) {
+inline std::optional<std::size_t> lead_of(const Samples& file, const Samples& want,
+                                          std::size_t buffer = console::AudioOptions{}.buffer_samples) {
     for (std::size_t lead = 0; lead + want.size() <= file.size(); lead += buffer) {
         bool same = true;
         for (std::size_t i = 0; same && i < lead; ++i) same = file[i] == 0;

@@ -189,7 +189,7 @@ TEST_F(DiskAudio, OpeningWaitsForTheDeviceToKeepItsPace) {
     const console::AudioStats st = speaker.stats();
     EXPECT_TRUE(st.playing);
     EXPECT_GE(st.woke_after, 0) << "the device never kept a pace";
-    EXPECT_GE(st.rendered, 2 * 480) << "more than the first callback came";
+    EXPECT_GE(st.rendered, 2 * console::AudioOptions{}.buffer_samples) << "more than the first callback came";
     EXPECT_EQ(st.sessions, 1);
     EXPECT_EQ(speaker.lead(), console::AudioOptions{}.lead);
 }

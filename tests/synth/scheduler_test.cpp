@@ -281,7 +281,7 @@ TEST_P(Tolerance, APauseKeepsItsMappingUpToItAndNoFurther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, Tolerance,
-                         testing::Values(ToleranceCase{"SdlSpeaker", 480, 480, 960},
+                         testing::Values(ToleranceCase{"SdlSpeaker", 480, 672, 1344},
                                          ToleranceCase{"Page", 960, 128, 480},
                                          ToleranceCase{"LargeBlocks", 1920, 1024, 2048}),
                          [](const testing::TestParamInfo<ToleranceCase>& i) { return i.param.name; });
