@@ -5,12 +5,17 @@
 // each with its standard error, to be set beside published tables. Each
 // strategy is also played on a truly shuffled shoe, as a control.
 //
+// Goals: on the control, the first cards' shares that the four decks fix;
+// on the game's own shoe, what docs/behaviour.md says of it. The rest (the
+// returns, the dealer's hands) are reports of play.
+//
 //   cardelo_odds [hands per run] [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -179,9 +184,77 @@ private:
     Figures fig_;
 };
 
+// The four decks as a shuffle deals them: 13 ranks of 16 cards, an ace
+// counting 11 and a ten, jack, queen and king 10; a pair is two cards of
+// one rank. The exact shares of the first two cards (and of the dealer's
+// card after them) of a shoe in random order. The reshuffle mark cuts each
+// shoe where the cards dealt put it, which moves these shares by far less
+// than three standard errors of a run of the default size.
+constexpr int kRanks = 13;
+constexpr double kPerRank = 16.0;
+constexpr double kCards = kRanks * kPerRank;
+int rank_points(int rank) { return rank == 0 ? 11 : std::min(rank + 1, 10); }  // 0 ace, 1 two, ..., 12 king
+
+double exact_pair() { return kRanks * kPerRank * (kPerRank - 1) / (kCards * (kCards - 1)); }
+
+double exact_blackjack() {
+    double p = 0.0;
+    for (int a = 0; a < kRanks; ++a)
+        for (int b = 0; b < kRanks; ++b)
+            if (rank_points(a) + rank_points(b) == 21) p += kPerRank * kPerRank / (kCards * (kCards - 1));
+    return p;
+}
+
+// Pairs the strategy splits against the dealer's card, which comes third.
+double exact_split(const Strategy& strategy) {
+    double p = 0.0;
+    for (int pair = 0; pair < kRanks; ++pair)
+        for (int up = 0; up < kRanks; ++up) {
+            const double ups = up == pair ? kPerRank - 2 : kPerRank;
+            if (strategy.split(rank_points(pair), rank_points(up)))
+                p += kPerRank * (kPerRank - 1) * ups / (kCards * (kCards - 1) * (kCards - 2));
+        }
+    return p;
+}
+
+// What docs/behaviour.md says of the game's own shoe: the share of pairs,
+// and what a basic-strategy player gives up against a shuffled shoe.
+constexpr double kDocumentedPair = 0.089;
+constexpr double kDocumentedBasicCost = -0.0085;  // return per hand, own shoe less the shuffle, in bets
+
+struct Row {
+    std::string figure;
+    std::string measured;
+    std::string goal;     // empty: a report
+    std::string against;  // where the goal comes from
+    bool pass = true;
+    std::string verdict() const { return goal.empty() ? "report" : odds::verdict(pass); }
+};
+
+// One line per figure: measured, goal, verdict (or "report") and what the
+// goal stands on.
+void print_rows(const std::vector<Row>& rows, int width) {
+    // A cell with a "±" takes one byte more than it shows.
+    std::printf("  %-*s  %15s  %17s  %-7s  %s\n", width, "figure", "measured", "goal (\u00b1 3 se)", "verdict", "goal from");
+    for (const Row& r : rows)
+        std::printf("  %-*s  %16s  %18s  %-*s%s\n", width, r.figure.c_str(), r.measured.c_str(),
+                    r.goal.empty() ? "none" : r.goal.c_str(), r.against.empty() ? 0 : 9, r.verdict().c_str(),
+                    r.against.c_str());
+}
+
+Row share_row(const char* figure, const odds::Share& s, double goal, const char* against) {
+    Row r{figure, odds::percent(s) + " %", "", "", true};
+    if (against == nullptr) return r;
+    r.goal = odds::tolerance(goal, odds::share_se(goal, s.n)) + " %";
+    r.against = against;
+    r.pass = odds::meets(s, goal);
+    return r;
+}
+
 void print_dealer(const Figures& f) {
-    std::printf("  Dealer's final hand, over the %s hands the dealer played out (not those after a player\n"
-                "  blackjack, where the dealer draws one card or none, nor those the player lost by a bust):\n",
+    std::printf("  Dealer's final hand (a report: no goal), over the %s hands the dealer played out (not those\n"
+                "  after a player blackjack, where the dealer draws one card or none, nor those the player lost\n"
+                "  by a bust):\n",
                 odds::count(f.dealer_hands[0]).c_str());
     std::printf("  %-5s %9s", "up", "hands");
     for (const char* name : kFinalNames) std::printf(" %13s", name);
@@ -206,16 +279,27 @@ void print_dealer(const Figures& f) {
 
 const char* shoe_name(bool fair) { return fair ? "a true shuffle (control)" : "the game's own shoe"; }
 
+// The run's figures with their goals: the first cards' shares are exact on
+// the control; on the game's shoe only the pairs have a documented figure.
+std::vector<Row> run_rows(const Strategy& strategy, bool fair, const Figures& f) {
+    std::vector<Row> rows;
+    rows.push_back({"Player's return per hand", odds::percent(f.ret.mean(), f.ret.se()) + " %", "", "", true});
+    rows.push_back(share_row("Player blackjack (first two cards)", f.player_blackjack, exact_blackjack(),
+                             fair ? "2\u00b716\u00b764 / (208\u00b7207): an ace and a ten-point card" : nullptr));
+    rows.push_back(share_row("First two cards a pair", f.pair, fair ? exact_pair() : kDocumentedPair,
+                             fair ? "13\u00b716\u00b715 / (208\u00b7207): two cards of one rank" : "docs/behaviour.md, the shoe's walk"));
+    rows.push_back(share_row("Pairs split", f.split, exact_split(strategy),
+                             fair ? "the pairs it splits against the card dealt third" : nullptr));
+    return rows;
+}
+
 void print_run(const Strategy& strategy, bool fair, const Figures& f) {
     const std::string title = std::string(strategy.name()) + ", " + shoe_name(fair);
     std::printf("\n%s\n", title.c_str());
     odds::rule(static_cast<int>(title.size()));
-    std::printf("  %s hands from %s shoes, %.1f s\n", odds::count(f.hands).c_str(), odds::count(f.shoes).c_str(),
-                f.seconds);
-    std::printf("  %-34s %s %% of the bet\n", "Player's return per hand", odds::percent(f.ret.mean(), f.ret.se()).c_str());
-    std::printf("  %-34s %s %%\n", "Player blackjack (first two cards)", odds::percent(f.player_blackjack).c_str());
-    std::printf("  %-34s %s %%\n", "First two cards a pair", odds::percent(f.pair).c_str());
-    std::printf("  %-34s %s %%\n", "Pairs split", odds::percent(f.split).c_str());
+    std::printf("  %s hands from %s shoes, %.1f s (the return in %% of the bet)\n", odds::count(f.hands).c_str(),
+                odds::count(f.shoes).c_str(), f.seconds);
+    print_rows(run_rows(strategy, fair, f), 34);
     print_dealer(f);
 }
 
@@ -263,25 +347,51 @@ int main(int argc, char** argv) {
                 "every bet, so it never runs out and doubling is always offered; the shoe carries on between hands.\n"
                 "Insurance is never taken. Figures are percentages with their standard error (\u00b1), each hand\n"
                 "counted once as if independent; a split pair is one hand. Each strategy is played on the game's own\n"
-                "shoe and, as a control, on a shoe whose draws are forced to follow a true shuffle.\n",
+                "shoe and, as a control, on a shoe whose draws are forced to follow a true shuffle. Each figure\n"
+                "has its goal and verdict: on the control, the shares that four decks fix; on the game's own\n"
+                "shoe, what docs/behaviour.md says of it; the others are reports of play, with no goal.\n",
                 odds::count(hands).c_str(), static_cast<double>(kBet) / 100, static_cast<double>(cardelo::kStake) / 100);
     for (const Entry& e : runs)
         if (e.figures) print_run(*e.strategy, e.fair, *e.figures);
 
-    // The headline figures side by side.
+    // What the game's shoe costs each strategy against the shuffle: the
+    // difference of two independent runs, with the standard error of the
+    // difference. Only the basic strategy's has a documented figure.
+    std::printf("\nThe game's own shoe against a true shuffle: return per hand, own shoe less the shuffle, in %% of the bet\n");
+    odds::rule(100);
+    std::vector<Row> costs;
+    for (const Entry& own : runs) {
+        if (own.fair || !own.figures) continue;
+        for (const Entry& fair : runs) {
+            if (!fair.fair || fair.strategy != own.strategy || !fair.figures) continue;
+            const odds::Mean& a = own.figures->ret;
+            const odds::Mean& b = fair.figures->ret;
+            const double diff = a.mean() - b.mean();
+            const double se = std::sqrt(a.se() * a.se() + b.se() * b.se());
+            const bool documented = own.strategy == &basic;
+            Row r{std::string(documented ? "basic strategy" : "always stand") + ": the shoe's cost",
+                  odds::percent(diff, se) + " %", "", "", true};
+            if (documented) {
+                r.goal = odds::tolerance(kDocumentedBasicCost, se) + " %";
+                r.against = "docs/behaviour.md, the shoe's walk";
+                r.pass = odds::within_three(diff, kDocumentedBasicCost, se);
+            }
+            costs.push_back(r);
+        }
+    }
+    print_rows(costs, 34);
+
+    // The headline figures side by side, each with its verdict from above.
     std::printf("\nAt a glance (%% with standard error)\n");
     odds::rule(36);
-    std::printf("  %-20s %-26s %13s %13s %13s %13s %13s\n", "strategy", "shoe", "return/hand", "blackjack",
-                "pair", "dealer bust", "dealer 20");
+    std::printf("  %-16s %-26s %-22s %-22s %s\n", "strategy", "shoe", "   return/hand", "   blackjack", "   pair");
     for (const Entry& e : runs) {
         if (!e.figures) continue;
-        const Figures& f = *e.figures;
-        const odds::Share bust{f.dealer[0][kBust], f.dealer_hands[0]};
-        const odds::Share twenty{f.dealer[0][k20], f.dealer_hands[0]};
-        std::printf("  %-20s %-26s %13s %13s %13s %13s %13s\n", e.strategy == &stand ? "always stand" : "basic strategy",
-                    shoe_name(e.fair), odds::percent(f.ret.mean(), f.ret.se()).c_str(),
-                    odds::percent(f.player_blackjack).c_str(), odds::percent(f.pair).c_str(), odds::percent(bust).c_str(),
-                    odds::percent(twenty).c_str());
+        const std::vector<Row> rows = run_rows(*e.strategy, e.fair, *e.figures);
+        std::printf("  %-16s %-26s", e.strategy == &stand ? "always stand" : "basic strategy", shoe_name(e.fair));
+        for (std::size_t i = 0; i < 3; ++i)
+            std::printf(" %16s %-*s", rows[i].measured.c_str(), i < 2 ? 6 : 0, rows[i].verdict().c_str());
+        std::printf("\n");
     }
     return failed ? 1 : 0;
 }

@@ -26,6 +26,7 @@
 #include "console/journal_recorder.h"
 #include "console/scripted.h"
 #include "journal_files.h"
+#include "long_journal.h"
 
 namespace {
 
@@ -38,51 +39,7 @@ constexpr std::size_t kTripBytesGoal = 1000;
 constexpr const char* kTripRecording = "voyzen_mars_landing.journal";
 constexpr std::uint16_t kSeed = 4711;
 
-// Every key, in memory.
-class TextSink : public console::JournalSink {
-public:
-    bool append(std::string_view bytes) noexcept override {
-        text += bytes;
-        return true;
-    }
-    std::string failure() const override { return {}; }
-    std::string text;
-};
-
-// A long table session: the smallest bet, typed long, and a stand after a
-// refused key every hand, so the bankroll lasts and the keys are many.
-std::string long_journal() {
-    console::ScriptedParts p;
-    TextSink sink;
-    console::JournalRecorder recorder(console::journal_header("cardelo", "1.0.0", kSeed), &sink);
-    console::JournalTap tap(p.frontend, recorder);
-    console::Console con(tap, p.clock, p.speaker);
-    con.fix_seed(kSeed);
-    std::string pending;
-    std::size_t typed = 0;
-    p.frontend.on_key_needed = [&]() -> std::optional<int> {
-        if (typed >= kKeys) return std::nullopt;
-        if (pending.empty()) {
-            const std::string s = con.screen().dump();
-            const auto has = [&](const char* t) { return s.find(t) != std::string::npos; };
-            if (has("instructions?") || has("split this pair") || has("insurance?")) pending = "n";
-            else if (has("sound effects?")) pending = "y";
-            else if (has("Place your bet") || has("Try again")) pending = "005.00\r";
-            else if (has("Stand")) pending = "xs";  // a refused key, then stand
-            else return std::nullopt;
-        }
-        ++typed;
-        const int key = console::key_code(pending.front());
-        pending.erase(0, 1);
-        return key;
-    };
-    try {
-        cardelo::Game g(con);
-        g.main();
-    } catch (const console::ScriptEnded&) {
-    }
-    return sink.text;
-}
+std::string long_journal() { return bench::long_journal(kKeys, kSeed); }
 
 struct Figures {
     double resume_ms = 0;

@@ -1,6 +1,7 @@
 // Counting for the figure programs: shares and means with their standard
-// errors, a count taken from the command line, and a few printing helpers.
-// Standard errors treat every hand or trip as independent of the others.
+// errors, goals checked within three standard errors, a count taken from
+// the command line, and a few printing helpers. Standard errors treat every
+// hand or trip as independent of the others.
 #pragma once
 
 #include <algorithm>
@@ -42,6 +43,31 @@ struct Mean {
         return std::sqrt(std::max(var, 0.0) / static_cast<double>(n));
     }
 };
+
+// Whether a measured figure meets a goal stated exactly: within three
+// standard errors of it, so that a sound run misses about once in 370.
+inline bool within_three(double measured, double goal, double se) {
+    return std::fabs(measured - goal) <= 3.0 * se + 1e-12;
+}
+
+// The standard error of a share of n draws whose chance is `p`: taken from
+// the goal, not the run, so that a rule that always holds (p of 0 or 1)
+// allows no exception at all.
+inline double share_se(double p, long n) {
+    return n > 0 ? std::sqrt(p * (1.0 - p) / static_cast<double>(n)) : 0.0;
+}
+
+inline bool meets(const Share& s, double p) { return within_three(s.p(), p, share_se(p, s.n)); }
+
+inline const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
+
+// "12.345 ± 0.150": a goal and its tolerance of three standard errors, in
+// percent, 15 columns wide.
+inline std::string tolerance(double p, double se) {
+    char out[40];
+    std::snprintf(out, sizeof out, "%7.3f \u00b1%6.3f", 100.0 * p, 300.0 * se);
+    return out;
+}
 
 // "12.34 ± 0.05": a percentage and its standard error, 13 columns wide.
 inline std::string percent(double p, double se) {

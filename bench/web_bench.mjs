@@ -1,8 +1,11 @@
 // The browser edition, measured in Debian's Chromium, headless, against the
-// site's own server on 127.0.0.1. Prints a table of figures against their
-// goals; never fails on a figure (only on a page that cannot be measured).
+// site's own server on 127.0.0.1. Prints a table of figures, each against
+// its goal with PASS or MISS; never fails on a figure (only on a page that
+// cannot be measured).
 //
-//     node bench/web_bench.mjs [--loads N] [--idle-seconds S]
+//     node bench/web_bench.mjs [--loads N] [--idle-seconds S] [--only PART]
+//
+// PART is one of first-visit, warm-reload, loads, devices, sound.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -14,6 +17,8 @@ const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
   return i >= 0 ? Number(process.argv[i + 1]) : fallback;
 };
+const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf('--only') + 1] : null;
+const part = (name) => only === null || only === name;
 const LOADS = arg('--loads', 5);
 const IDLE_SECONDS = arg('--idle-seconds', 15);
 const GAMES = ['voyzen', 'cardelo'];
@@ -23,10 +28,12 @@ const median = (xs) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const percent = (share) => `${(100 * share).toFixed(2)} %`;
 const rows = [];
-const row = (figure, measured, goal, note = '') => {
-  rows.push([figure, measured, goal, note]);
-  console.error(`  ${figure}: ${measured}${note ? ` (${note})` : ''}`);
+const row = (figure, measured, goal, pass, note = '') => {
+  rows.push([figure, measured, goal, pass ? 'PASS' : 'MISS', note]);
+  console.error(`  ${figure}: ${measured} (${goal}: ${pass ? 'PASS' : 'MISS'})${note ? `; ${note}` : ''}`);
 };
 
 // Marks when the screen's state changes, from the start of the navigation.
@@ -43,58 +50,174 @@ const STATE_TIMES = () => {
   if (!watch()) document.addEventListener('DOMContentLoaded', watch);
 };
 
-// The wasm and JavaScript a game page loads, sound on included (the sound
-// loads the audio worklet), each gzipped at level 9 from build/web.
-async function sizes(browser, base) {
-  for (const game of GAMES) {
-    const context = await browser.newContext();
-    const loaded = new Set();
-    context.on('request', (r) => {
-      const u = new URL(r.url());
-      if (u.origin === new URL(base).origin && /\.(m?js|wasm)$/.test(u.pathname)) loaded.add(u.pathname);
-    });
-    const page = await context.newPage();
-    await page.goto(`${base}${game}.html?seed=1`);
-    await page.waitForFunction(() => document.querySelector('#screen').getAttribute('data-state') === 'playing' && window.gameWaiting());
-    // Instructions no, sound yes: the audio starts.
-    for (const k of ['n', 'y']) {
-      const before = await page.evaluate(() => window.keysRead());
-      await page.keyboard.press(k);
-      await page.waitForFunction((n) => window.keysRead() > n, before);
-    }
-    await page.waitForFunction(() => window.speakerStats().state === 'running', null, { timeout: 5000 }).catch(() => {});
-    await sleep(500);
-    await context.close();
-    let raw = 0;
-    let gz = 0;
-    const parts = [];
-    for (const p of [...loaded].sort()) {
-      const data = fs.readFileSync(path.join(SITE, decodeURIComponent(p)));
-      const z = zlib.gzipSync(data, { level: 9 }).length;
-      raw += data.length;
-      gz += z;
-      parts.push(`${path.basename(p)} ${(z / 1024).toFixed(1)}`);
-    }
-    row(`${game}: wasm + JS, gzip -9`, `${(gz / 1024).toFixed(1)} KB`, '<= 100 KB',
-      `${(raw / 1024).toFixed(0)} KB raw; ${parts.join(', ')}`);
+const playing = (page) => page.waitForFunction(() => document.querySelector('#screen')?.getAttribute('data-state') === 'playing'
+  && window.gameWaiting(), null, { polling: 5, timeout: 30000 });
+const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+
+async function pressKeys(page, keys) {
+  for (const k of keys) {
+    const before = await page.evaluate(() => window.keysRead());
+    await page.keyboard.press(k);
+    await page.waitForFunction((n) => window.keysRead() > n, before);
   }
 }
 
-// Navigation start to "playing", each load in a fresh context (no cache).
+// Every file a first visit sends, as the server logged it: the page's own
+// (the HTML, the CSS, the font, the modules, the game's script and wasm,
+// and with sound on the worklet and the synth), then the rest of the site
+// that the service worker keeps. Bytes as sent (this server does not
+// compress) and each file gzipped at level 9, as a host that compresses
+// would send it.
+async function firstVisit(browser, log) {
+  const total = (responses) => {
+    let sent = 0;
+    let gz = 0;
+    const names = new Set();
+    for (const r of responses) {
+      sent += r.bytes;
+      if (r.status !== 200) continue;
+      const name = decodeURIComponent(new URL(r.path, 'http://x').pathname).slice(1) || 'index.html';
+      names.add(name);
+      gz += zlib.gzipSync(fs.readFileSync(path.join(SITE, name)), { level: 9 }).length;
+    }
+    return { sent, gz, names };
+  };
+  // One visit, with or without the service worker; what the server sent.
+  const visit = async (game, serviceWorkers) => {
+    const context = await browser.newContext({ serviceWorkers });
+    const from = log.responses.length;
+    const page = await context.newPage();
+    await page.goto(`${log.url}${game}.html?seed=1`);
+    await playing(page);
+    await pressKeys(page, ['n', 'y']);  // instructions no, sound yes: the audio starts
+    await page.waitForFunction(() => window.speakerStats().played > 0, null, { timeout: 10000 }).catch(() => {});
+    if (serviceWorkers === 'allow') await controlled(page);
+    await page.waitForLoadState('networkidle');
+    await sleep(300);
+    await context.close();
+    return total(log.responses.slice(from));
+  };
+  // The goals are times on a slow mobile link of 1.6 Mbit/s (about 200 KB a
+  // second): what a first visit needs before it plays comes in under a
+  // second (150 KB), and the service worker's copy of the whole site, which
+  // it fetches while the game already plays, within two (400 KB).
+  for (const game of GAMES) {
+    const own = await visit(game, 'block');
+    const all = await visit(game, 'allow');
+    row(`${game}: a first visit, to play (sound on): every file, gzip -9`, kb(own.gz), '<= 150 KB', own.gz <= 150 * 1024,
+      `${own.names.size} files, ${kb(own.sent)} as this server sends them`);
+    row(`${game}: a first visit with the service worker's copy of the site, gzip -9`, kb(all.gz), '<= 400 KB', all.gz <= 400 * 1024,
+      `${all.names.size} files, ${kb(all.sent)} as this server sends them`);
+  }
+}
+
+// A reload once the first visit is over: what the server sends again, from
+// behind the service worker and, without one, from the browser's cache.
+async function warmReload(browser, log) {
+  for (const serviceWorkers of ['allow', 'block']) {
+    const context = await browser.newContext({ serviceWorkers });
+    const page = await context.newPage();
+    await page.goto(`${log.url}voyzen.html?seed=2`);
+    await playing(page);
+    if (serviceWorkers === 'allow') await controlled(page);
+    await page.waitForLoadState('networkidle');
+    await sleep(300);
+    const from = log.responses.length;
+    await page.reload();
+    await playing(page);
+    await page.waitForLoadState('networkidle');
+    await sleep(300);
+    const sent = log.responses.slice(from);
+    await context.close();
+    const bytes = sent.reduce((n, r) => n + r.bytes, 0);
+    const bodies = sent.filter((r) => r.status !== 304);
+    const counts = new Map();
+    for (const r of sent) counts.set(r.status, (counts.get(r.status) ?? 0) + 1);
+    const statuses = [...counts].map(([status, n]) => `${n} x ${status}`).join(', ');
+    row(`warm reload, ${serviceWorkers === 'allow' ? 'with the service worker' : 'no service worker (browser cache)'}: bytes sent`,
+      `${bytes} B`, 'no file sent again (304s only)', bodies.length === 0, `${statuses || 'no request'}`);
+  }
+}
+
+// Navigation start to "playing", median of LOADS: cold (a fresh context,
+// nothing cached), warm (the service worker answers, the network there)
+// and offline (the service worker answers, no network).
 async function loads(browser, base) {
   for (const game of GAMES) {
-    const times = [];
+    const cold = [];
     for (let i = 0; i < LOADS; ++i) {
-      const context = await browser.newContext();
+      const context = await browser.newContext({ serviceWorkers: 'block' });
       await context.addInitScript(STATE_TIMES);
       const page = await context.newPage();
       await page.goto(`${base}${game}.html?seed=${i + 1}`);
       await page.waitForFunction(() => window.__stateTimes?.playing !== undefined, null, { polling: 5 });
-      times.push(await page.evaluate(() => window.__stateTimes.playing));
+      cold.push(await page.evaluate(() => window.__stateTimes.playing));
       await context.close();
     }
-    row(`${game}: navigation to "playing", median of ${LOADS} cold loads`, `${median(times).toFixed(0)} ms`, '<= 250 ms',
-      `${times.map((t) => t.toFixed(0)).join(', ')} ms`);
+    const context = await browser.newContext();
+    await context.addInitScript(STATE_TIMES);
+    const page = await context.newPage();
+    await page.goto(`${base}${game}.html`);
+    await playing(page);
+    await controlled(page);
+    const times = { warm: [], offline: [] };
+    for (const how of ['warm', 'offline']) {
+      await context.setOffline(how === 'offline');
+      for (let i = 0; i < LOADS; ++i) {
+        await page.goto(`${base}${game}.html?seed=${i + 1}`);
+        await page.waitForFunction(() => window.__stateTimes?.playing !== undefined, null, { polling: 5 });
+        times[how].push(await page.evaluate(() => window.__stateTimes.playing));
+      }
+    }
+    await context.close();
+    for (const [how, ts] of [['online, cold (nothing cached)', cold], ['online, from the service worker', times.warm],
+      ['offline, from the service worker', times.offline]]) {
+      row(`${game}: navigation to "playing", ${how}, median of ${LOADS}`, `${median(ts).toFixed(0)} ms`, '<= 250 ms',
+        median(ts) <= 250, `${ts.map((t) => t.toFixed(0)).join(', ')} ms`);
+    }
+  }
+}
+
+// The screen at each device, emulated (touch, its size and pixel ratio):
+// the text's height (the screen's font size) and the share of the width
+// the screen takes. Sideways, 80 columns must be readable; a phone held
+// upright says to turn it.
+const DEVICES = [
+  { name: 'phone 412x915, upright', width: 412, height: 915, scale: 2.625, landscape: false, phone: true },
+  { name: 'phone 915x412, sideways', width: 915, height: 412, scale: 2.625, landscape: true },
+  { name: 'tablet 1280x800, sideways', width: 1280, height: 800, scale: 2, landscape: true },
+  { name: 'tablet 800x1280, upright', width: 800, height: 1280, scale: 2, landscape: false },
+];
+const TURN = 'turn the phone sideways for a larger screen';
+
+async function devices(browser, base) {
+  for (const d of DEVICES) {
+    const context = await browser.newContext({
+      viewport: { width: d.width, height: d.height }, deviceScaleFactor: d.scale, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    await page.goto(`${base}voyzen.html?seed=1`);
+    await playing(page);
+    await page.evaluate(() => document.fonts.ready);
+    const m = await page.evaluate((turn) => {
+      const s = document.querySelector('#screen');
+      const box = s.getBoundingClientRect();
+      return {
+        font: parseFloat(getComputedStyle(s).fontSize),
+        share: box.width / window.innerWidth,
+        scroll: document.documentElement.scrollWidth > window.innerWidth,
+        turn: document.body.innerText.includes(turn),
+      };
+    }, TURN);
+    await context.close();
+    const note = `${m.scroll ? 'scrolls sideways' : 'no sideways scroll'}${m.turn ? `; says "${TURN}"` : ''}`;
+    if (d.phone) {
+      row(`${d.name}: text height, screen's width share`, `${m.font.toFixed(1)} px, ${(100 * m.share).toFixed(0)} %`,
+        `says "${TURN}"`, m.turn, note);
+    } else {
+      row(`${d.name}: text height, screen's width share`, `${m.font.toFixed(1)} px, ${(100 * m.share).toFixed(0)} %`,
+        '>= 10 px, >= 70 %', m.font >= 10 && m.share >= 0.7, note);
+    }
   }
 }
 
@@ -104,6 +227,7 @@ const TIMER_PROBE = `(() => { window.__wakeups = 0; const tick = () => { ++windo
 
 const stats = (tab) => tab.evaluate('window.speakerStats()');
 const waitingAtSpin = (tab) => tab.waitQuietly(`window.gameWaiting() && document.querySelector('#screen').textContent.includes('Press ENTER to spin')`);
+const waitingForB = (tab) => tab.waitFor(`window.gameWaiting() && document.querySelector('#screen').textContent.includes('Press B when ready')`, 30000);
 
 async function pressTaken(tab, key) {
   const before = await tab.evaluate('window.keysRead()');
@@ -111,36 +235,56 @@ async function pressTaken(tab, key) {
   await tab.waitFor(`window.keysRead() > ${before}`);
 }
 
-// The blast-off (24 s of sound) with the tab in front or behind another
-// tab; the page's CPU while the sound plays, and while waiting for a key.
 // The page's busiest threads over a window, as "name 1.2 %".
 function busiest(c0, c1, seconds) {
   return Object.entries(c1.threads)
     .map(([name, t]) => [name, (t - (c0.threads[name] ?? 0)) / seconds])
     .filter(([, share]) => share >= 0.0005)
     .sort((a, b) => b[1] - a[1]).slice(0, 3)
-    .map(([name, share]) => `${name} ${(100 * share).toFixed(1)} %`).join(', ');
+    .map(([name, share]) => `${name} ${percent(share)}`).join(', ');
 }
 
+// The CPU of the browser's pages and of the whole browser over `seconds`.
+async function cpuOver(browser, seconds) {
+  const c0 = cpuTimes(browser.pid);
+  const t0 = performance.now();
+  await sleep(seconds * 1000);
+  const c1 = cpuTimes(browser.pid);
+  const wall = (performance.now() - t0) / 1000;
+  return { page: (c1.renderer - c0.renderer) / wall, all: (c1.all - c0.all) / wall, threads: busiest(c0, c1, wall) };
+}
+
+// The page's CPU at "Press B when ready", the game waiting for a key, after
+// answering the sound question with `sound` (the opening tune played out).
+async function atPrompt(base, sound) {
+  const browser = await RawBrowser.launch();
+  try {
+    const tab = await browser.newTab(`${base}voyzen.html?seed=1`);
+    await tab.waitFor(`document.querySelector('#screen')?.getAttribute('data-state') === 'playing' && window.gameWaiting()`);
+    await pressTaken(tab, 'n');
+    await pressTaken(tab, sound);
+    await waitingForB(tab);
+    // Settled: the tune's last samples and, on a first visit, the service
+    // worker's copy of the site.
+    await sleep(3000);
+    const cpu = await cpuOver(browser, IDLE_SECONDS);
+    return { ...cpu, state: (await stats(tab)).state };
+  } finally {
+    await browser.close();
+  }
+}
+
+// The blast-off (24 s of sound) with the tab in front or behind another
+// tab: its underruns, and in front the page's CPU meanwhile.
 async function blastOff(base, { background, args }) {
   const browser = await RawBrowser.launch(args);
   try {
     const tab = await browser.newTab(`${base}voyzen.html?seed=1`);
     await tab.waitFor(`document.querySelector('#screen')?.getAttribute('data-state') === 'playing' && window.gameWaiting()`);
-    const result = {};
-    if (!background) {
-      // Waiting at the first question, before any sound.
-      await sleep(1000);
-      const c0 = cpuTimes(browser.pid);
-      const t0 = performance.now();
-      await sleep(IDLE_SECONDS * 1000);
-      const c1 = cpuTimes(browser.pid);
-      const wall = (performance.now() - t0) / 1000;
-      result.idle = { page: (c1.renderer - c0.renderer) / wall, all: (c1.all - c0.all) / wall, threads: busiest(c0, c1, wall) };
-    }
     await pressTaken(tab, 'n');
     await pressTaken(tab, 'y');
-    await tab.waitFor(`window.gameWaiting() && document.querySelector('#screen').textContent.includes('Press B when ready')`, 30000);
+    await waitingForB(tab);
+    await sleep(3000);
     const s0 = await stats(tab);
     let other = null;
     const c0 = cpuTimes(browser.pid);
@@ -161,7 +305,7 @@ async function blastOff(base, { background, args }) {
     const c1 = cpuTimes(browser.pid);
     const wakeups = ((await tab.evaluate('window.__wakeups ?? 0')) - w0) / ((performance.now() - tw) / 1000);
     const s1 = await stats(tab);
-    Object.assign(result, {
+    return {
       visibility,
       wakeups,
       seconds,
@@ -169,8 +313,38 @@ async function blastOff(base, { background, args }) {
       underruns: s1.underruns - s0.underruns,
       played: (s1.played - s0.played) / 48000,
       cpu: { page: (c1.renderer - c0.renderer) / seconds, all: (c1.all - c0.all) / seconds, threads: busiest(c0, c1, seconds) },
-    });
-    return result;
+    };
+  } finally {
+    await browser.close();
+  }
+}
+
+// The floor under the blast-off's CPU: a page of the same site running an
+// empty audio context at the game's rate with a worklet that does nothing,
+// in the same kind of browser, for as long.
+const EMPTY_WORKLET = `(async () => {
+  const code = 'registerProcessor("nothing", class extends AudioWorkletProcessor { process() { return true; } });';
+  const ctx = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+  await ctx.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+  new AudioWorkletNode(ctx, 'nothing', { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1] }).connect(ctx.destination);
+  // The audio device may still be held by the browser closed just before.
+  for (let i = 0; i < 30 && ctx.state !== 'running'; ++i) {
+    await Promise.race([ctx.resume(), new Promise((r) => setTimeout(r, 1000))]);
+  }
+  window.__floor = ctx;
+  return ctx.state;
+})()`;
+
+async function floor(base, seconds) {
+  const browser = await RawBrowser.launch();
+  try {
+    const tab = await browser.newTab(`${base}dejavu-LICENSE.txt`);
+    // The page itself, not the blank one a new tab shows first.
+    await tab.waitFor(`location.pathname.endsWith('/dejavu-LICENSE.txt') && document.readyState === 'complete'`);
+    await tab.press('x');  // the user's gesture, which lets the audio start
+    const state = await tab.evaluate(EMPTY_WORKLET);
+    await sleep(1000);
+    return { ...(await cpuOver(browser, seconds)), state };
   } finally {
     await browser.close();
   }
@@ -185,48 +359,58 @@ const PLACES = [
 ];
 
 async function sound(base) {
+  for (const [answer, name] of [['n', 'off'], ['y', 'on']]) {
+    const r = await atPrompt(base, answer);
+    row(`page CPU at a prompt, sound ${name}`, percent(r.page), '< 0.5 %', r.page < 0.005,
+      `whole browser ${percent(r.all)}, over ${IDLE_SECONDS} s at "Press B when ready"; audio context ${r.state}; `
+      + `${r.threads || 'no thread busy'}`);
+  }
+  let front = null;
   for (const place of PLACES) {
     const r = await blastOff(base, place);
-    row(`voyzen blast-off, sound on, ${place.where}: underruns`, String(r.underruns), '0',
+    row(`voyzen blast-off, sound on, ${place.where}: underruns`, String(r.underruns), '0', r.underruns === 0,
       `tab ${r.visibility}${place.background ? `, its timers ${r.wakeups.toFixed(0)}/s` : ''}; `
       + `${r.seconds.toFixed(1)} s from B to the wheel, ${r.played.toFixed(1)} s of audio played, context ${r.state}`);
-    if (r.idle) {
-      row('page CPU while waiting for a key', `${(100 * r.idle.page).toFixed(2)} %`, '< 0.5 %',
-        `whole browser ${(100 * r.idle.all).toFixed(2)} %, over ${IDLE_SECONDS} s at the first question; ${r.idle.threads || 'no thread busy'}`);
-    }
-    if (!place.background) {
-      row('page CPU while a sound plays (the blast-off)', `${(100 * r.cpu.page).toFixed(2)} %`, '< 2 %',
-        `whole browser ${(100 * r.cpu.all).toFixed(2)} %; ${r.cpu.threads}`);
-    }
+    if (!place.background) front = r;
   }
+  const empty = await floor(base, front.seconds);
+  const ratio = front.cpu.page / empty.page;
+  row('page CPU during the blast-off, against an empty audio context', `${percent(front.cpu.page)}, ${ratio.toFixed(2)} x`,
+    '<= 1.3 x the floor', ratio <= 1.3 && empty.state === 'running',
+    `floor (an empty context and a worklet that does nothing, ${empty.state}, ${front.seconds.toFixed(0)} s) ${percent(empty.page)}; `
+    + `whole browser ${percent(front.cpu.all)} against ${percent(empty.all)}; ${front.cpu.threads}`);
 }
 
 function printTable() {
-  const head = ['figure', 'measured', 'goal', 'how'];
-  const width = [0, 1, 2].map((i) => Math.max(head[i].length, ...rows.map((r) => r[i].length)));
-  const line = (r) => `${r.slice(0, 3).map((c, i) => c.padEnd(width[i])).join('  ')}  ${r[3]}`.trimEnd();
+  const head = ['figure', 'measured', 'goal', 'verdict', 'how'];
+  const width = [0, 1, 2, 3].map((i) => Math.max(head[i].length, ...rows.map((r) => r[i].length)));
+  const line = (r) => `${r.slice(0, 4).map((c, i) => c.padEnd(width[i])).join('  ')}  ${r[4]}`.trimEnd();
   console.log('Browser edition (Debian Chromium, headless, local server)');
   console.log(line(head));
   console.log(line(width.map((w) => '-'.repeat(w)).concat('')));
   for (const r of rows) console.log(line(r));
 }
 
-const server = await startServer();
+const server = await startServer({ log: true });
 try {
-  console.error('== web bench: sizes, loads');
+  console.error('== web bench: sizes, reloads, loads, devices');
   const browser = await launchBrowser();
   try {
-    await sizes(browser, server.url);
-    await loads(browser, server.url);
+    if (part('first-visit')) await firstVisit(browser, server);
+    if (part('warm-reload')) await warmReload(browser, server);
+    if (part('loads')) await loads(browser, server.url);
+    if (part('devices')) await devices(browser, server.url);
   } finally {
     await browser.close();
   }
-  console.error('== web bench: sound and CPU (about two minutes)');
-  await sound(server.url);
+  if (part('sound')) {
+    console.error('== web bench: sound and CPU (about three minutes)');
+    await sound(server.url);
+  }
 } catch (e) {
   // A figure that cannot be taken is reported, never a failure of the run.
   console.error(`web bench: ${e.stack ?? e}`);
-  rows.push(['(stopped)', 'not measured', '', String(e.message ?? e).split('\n')[0]]);
+  rows.push(['(stopped)', 'not measured', '', 'MISS', String(e.message ?? e).split('\n')[0]]);
 } finally {
   await server.close();
   printTable();

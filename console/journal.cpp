@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/journal_recorder.h"
 #include "console/options.h"
 #include "console/safe_text.h"
 
@@ -172,6 +173,26 @@ ParsedJournal parse_journal(std::string_view text, std::string_view game) { retu
 
 std::string journal_error_line(std::string_view file, const JournalError& error) {
     return safe_text(file) + ":" + std::to_string(error.line) + ": " + error.what;
+}
+
+JournalRead read_journal_text(std::string_view name, std::string_view text, std::string_view game, std::size_t cap) {
+    JournalRead out;
+    if (text.size() > cap) {
+        out.error = safe_text(name) + ": " + journal_too_long(cap);
+        return out;
+    }
+    ParsedJournal parsed = parse_journal(text, game);
+    if (!parsed.ok()) {
+        out.error = journal_error_line(name, *parsed.error);
+        return out;
+    }
+    out.journal = std::move(parsed.journal);
+    out.bytes = text.size();
+    return out;
+}
+
+std::string journal_too_long(std::size_t cap) {
+    return "longer than any journal (over " + journal_size_text(cap) + ")";
 }
 
 std::string version_warning(const Journal& journal, std::string_view version) {

@@ -8,12 +8,13 @@ namespace console {
 
 // ---- Resume
 
-Resume::Resume(Frontend& live, Clock& clock, Speaker& speaker, std::vector<int> keys)
+Resume::Resume(Frontend& live, Clock& clock, Speaker& speaker, std::vector<int> keys, std::function<void()> on_live)
     : live_frontend_(live),
       live_clock_(clock),
       live_speaker_(speaker),
       keys_list_(std::move(keys)),
-      virtual_now_(clock.now()) {}
+      virtual_now_(clock.now()),
+      on_live_(std::move(on_live)) {}
 
 void Resume::go_live() {
     if (live_) return;
@@ -24,6 +25,7 @@ void Resume::go_live() {
     if (opened_) live_speaker_.open();
     if (tone_) live_speaker_.sound(*tone_, virtual_now_ - offset_);
     if (screen_ != nullptr) live_frontend_.present(*screen_);
+    if (on_live_) on_live_();
 }
 
 void Resume::Keys::present(const Screen& screen) {

@@ -27,7 +27,7 @@ void JournalRecorder::stop(const std::string& why) noexcept {
     }
 }
 
-void JournalRecorder::put(std::string text, std::size_t keys) noexcept {
+void JournalRecorder::put(std::string_view text, std::size_t keys) {
     if (sink_ == nullptr) {
         held_ += text;
         held_keys_ += keys;
@@ -49,7 +49,7 @@ void JournalRecorder::key(int code) noexcept {
     try {
         std::string text = writer_.key(code);
         if (text.empty()) return stop("a key it cannot hold (code " + std::to_string(code) + ")");
-        put(std::move(text), 1);
+        put(text, 1);
     } catch (...) {
         stop("out of memory");
     }
@@ -69,7 +69,12 @@ void JournalRecorder::finish() noexcept {
 void JournalRecorder::attach(JournalSink& sink) noexcept {
     if (stopped_) return;
     sink_ = &sink;
-    if (held_keys_ > 0) put({}, 0);
+    if (held_keys_ == 0) return;
+    try {
+        put({}, 0);
+    } catch (...) {
+        stop("out of memory");
+    }
 }
 
 }  // namespace console

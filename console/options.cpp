@@ -2,25 +2,30 @@
 
 #include <string_view>
 
+#include "console/safe_text.h"
 #include "console/screen.h"
 
 namespace console {
 namespace {
 
 constexpr std::string_view kSeedOption = "--seed";
+constexpr std::string_view kReplayOption = "--replay";
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// An argument as a message quotes it, shown safely: it goes to a terminal.
+std::string quoted(std::string_view s) { return "'" + safe_text(s) + "'"; }
 
 }  // namespace
 
 std::optional<std::uint16_t> parse_seed(std::string_view text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;  // 65535 has five digits
+    if (text.empty()) return std::nullopt;
     unsigned value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + static_cast<unsigned>(c - '0');
+        // Leading zeros add nothing, so any number of them is fine; the
+        // value can only grow, so past 65535 it is refused.
+        if (value > 0xFFFF) return std::nullopt;
     }
-    if (value > 0xFFFF) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
 
@@ -28,6 +33,16 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     ParsedOptions parsed;
     std::string stray;  // the first argument that is not an option
     bool options_end = false;
+    std::string_view alone;  // the first of the options that go alone
+    // One of those that go alone: false, with the error, after another one.
+    const auto goes_alone = [&](std::string_view option) {
+        if (alone.empty() || alone == option) {
+            alone = option;
+            return true;
+        }
+        parsed.error = "options " + quoted(alone) + " and " + quoted(option) + " cannot be used together";
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         const bool is_option = !options_end && arg.size() > 1 && arg[0] == '-';
@@ -63,6 +78,31 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
                 return parsed;
             }
             parsed.options.seed = seed;
+            if (!goes_alone(kSeedOption)) return parsed;
+        } else if (arg == "--resume" || arg == "--journals" || arg == "--no-journal") {
+            if (arg == "--no-journal") {
+                parsed.options.no_journal = true;
+                continue;
+            }
+            (arg == "--resume" ? parsed.options.resume : parsed.options.journals) = true;
+            if (!goes_alone(arg)) return parsed;
+        } else if (arg.rfind("--resume=", 0) == 0 || arg.rfind("--journals=", 0) == 0 ||
+                   arg.rfind("--no-journal=", 0) == 0) {
+            parsed.error = "option " + quoted(arg.substr(0, arg.find('='))) + " doesn't allow an argument";
+            return parsed;
+        } else if (arg == kReplayOption || arg.rfind("--replay=", 0) == 0) {
+            std::string_view file;
+            if (arg == kReplayOption) {
+                if (i + 1 < argc && argv[i + 1]) file = argv[++i];
+            } else {
+                file = arg.substr(kReplayOption.size() + 1);
+            }
+            if (file.empty()) {
+                parsed.error = "option '--replay' needs the journal's file";
+                return parsed;
+            }
+            parsed.options.replay = std::string(file);
+            if (!goes_alone(kReplayOption)) return parsed;
         } else {
             parsed.error = "unrecognized option " + quoted(arg);
             return parsed;
@@ -83,8 +123,19 @@ std::string help_text(const GameInfo& info) {
            "  --seed=N    play the game of seed N, " + kSeedRange + ",\n"
            "              instead of one the clock chooses: the same seed and the\n"
            "              same keys give the same game (also --seed N)\n"
+           "  --resume    go on with the newest unfinished game where it stopped\n"
+           "  --replay=FILE\n"
+           "              play the journal FILE back for watching, then play on\n"
+           "              where it stops (also --replay FILE)\n"
+           "  --journals  list this game's journals, newest first\n"
+           "  --no-journal\n"
+           "              keep no journal of this game\n"
            "  --help      show this help and exit\n"
-           "  --version   show the version and exit\n";
+           "  --version   show the version and exit\n"
+           "\n"
+           "Every game keeps a journal of its seed and keys in $XDG_STATE_HOME/" + name + "/\n"
+           "(by default ~/.local/state/" + name + "/); --seed, --resume, --replay and\n"
+           "--journals each go alone, or with --no-journal.\n";
 }
 
 std::string version_text(const GameInfo& info) { return std::string(info.name) + " " + info.version + "\n"; }

@@ -2,7 +2,9 @@
 // browser checked for what the game needs; and the hooks for tests and
 // tools.
 import { GameLife } from './game-life.js';
+import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
+import { whenBegun } from './offline.js';
 import { ScreenView } from './screen-view.js';
 
 // The value of the address's first `name` parameter as the address holds
@@ -32,20 +34,31 @@ const life = new GameLife({
   view,
 });
 takeKeys(document, (code) => life.sendKey(code));
+// A new build may reload the page until the game has had a key.
+whenBegun(() => life.begun());
+// A browser that keeps no storage for the page plays on without journals.
+let storage = null;
+try { storage = window.localStorage; } catch {}
+const journals = new PageJournals({ game: document.body.dataset.game, doc: document, life, storage });
 
 // For tests and tools. `underruns` counts the worklet's late blocks: blocks
 // it rendered holding a request that came too late for its sample.
 window.speakerStats = () => life.speakerStats();
 window.gameWaiting = () => life.waiting();
 window.keysRead = () => life.keysRead();
+window.keyCounts = () => life.keyCounts();
+// The journal of the game on the screen, as it stands.
+window.gameJournal = () => journals.current.text;
 // With ?capture=1: every sample the worklet has output, and the events it
 // applied at their samples, to render offline and compare.
 window.speakerCapture = () => life.speakerCapture();
 
-if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
+if (view.state === 'error') {
+  // The page's own script has said why it cannot start (opened as a file).
+} else if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
   life.fail('This browser cannot run WebAssembly, which the game needs.');
 } else if (typeof Worker !== 'function') {
   life.fail('This browser cannot run the game: it has no web workers.');
 } else {
-  life.start();
+  journals.begin();
 }

@@ -1,6 +1,8 @@
 // Serves the static site (build/web/ by default) on 127.0.0.1 only:
 //   node web/serve.mjs [folder]     port 8000, or $PORT (0 picks a free one)
-// Prints the address on a line of its own once it accepts connections.
+// Prints the address on a line of its own once it accepts connections, and
+// with SERVE_LOG=1 a line for each response once it has gone: the method,
+// the path, the status and the bytes sent (headers included).
 //
 // It may sit behind a tunnel or on a shared machine, so it answers only
 // requests that name its own address as their host (another site's page
@@ -36,6 +38,7 @@ const types = {
   '.woff': 'font/woff',
   '.ttf': 'font/ttf',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
   '.ico': 'image/x-icon',
@@ -280,8 +283,24 @@ async function respond(req, res) {
   }
 }
 
+const logging = process.env.SERVE_LOG === '1';
+// The bytes a connection had carried when its last response was logged:
+// the responses on a connection go one after another, even pipelined.
+const loggedBytes = new WeakMap();
+
 // Host is checked here, so that every refusal has the same plain body.
 const server = createServer({ requireHostHeader: false }, (req, res) => {
+  if (logging) {
+    res.on('finish', () => {
+      const total = req.socket.bytesWritten;
+      const bytes = total - (loggedBytes.get(req.socket) ?? 0);
+      loggedBytes.set(req.socket, total);
+      // The path as sent, with anything but printable ASCII escaped, so a
+      // line is always one line.
+      const path = req.url.replace(/[^\x21-\x7e]/g, (c) => encodeURIComponent(c));
+      writeSync(1, `${req.method} ${path} ${res.statusCode} ${bytes}\n`);
+    });
+  }
   respond(req, res).catch(() => {
     if (res.headersSent) res.destroy();
     else answer(res, 500, 'internal error\n');

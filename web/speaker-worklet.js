@@ -1,10 +1,16 @@
 // The speaker on the audio thread: the project's synth (synth.wasm, the
 // same code as the native speaker's) renders each block the audio system
 // asks for, with the game's requests at their exact samples. The game's
-// worker sends requests straight here; the page gets the figures.
+// worker sends requests straight here; the page gets the figures, and word
+// as soon as nothing is left to play, so that it may pause the context
+// while the game waits for a key.
 import { FromSpeaker, SpeakerControl, ToSpeaker } from './protocol.js';
 
 const kReport = 64;  // blocks between reports to the page (about 171 ms)
+// No block asked for in this long: the context is paused (or about to
+// start). Requests that come meanwhile wait for the next block and count
+// the wait as lag, so they sound where they would had it run all along.
+const kAsleepMs = 20;
 
 class Speaker extends AudioWorkletProcessor {
   constructor(options) {
@@ -20,6 +26,10 @@ class Speaker extends AudioWorkletProcessor {
     this.capture = o.capture ? [] : null;
     this.blocks = 0;
     this.reported = false;
+    this.received = 0;     // requests had from the game
+    this.idleAt = -1;      // `received` when idle was last reported
+    this.renderedAt = 0;   // Date.now() at the last block
+    this.held = [];        // [requests, Date.now()] that came while paused
     this.memory = null;
     this.port.onmessage = (e) => this.fromPage(e.data);
   }
@@ -27,6 +37,9 @@ class Speaker extends AudioWorkletProcessor {
   fromPage(m) {
     if (m.type === SpeakerControl.gamePort) {
       m.port.onmessage = (e) => this.fromGame(e.data);
+    } else if (m.type === SpeakerControl.quit) {
+      this.x.speaker_stop();
+      if (this.reported) this.report(false);
     } else if (m.type === SpeakerControl.capture) {
       this.port.postMessage({ type: FromSpeaker.captured, samples: this.captured(), trace: this.trace() });
     }
@@ -34,16 +47,27 @@ class Speaker extends AudioWorkletProcessor {
 
   fromGame(m) {
     if (m.type === ToSpeaker.requests) {
-      const r = m.requests;
-      for (let i = 0; i < r.length; i += 4) this.x.speaker_push(r[i], r[i + 1], r[i + 2], r[i + 3]);
+      this.received += m.requests.length / 4;
+      const now = Date.now();
+      if (now - this.renderedAt > kAsleepMs) this.held.push([m.requests, now]);
+      else this.push(m.requests, 0);
     } else if (m.type === ToSpeaker.stop) {
       this.x.speaker_stop();
     }
   }
 
+  // Four numbers a request; `waited` samples more lag each.
+  push(r, waited) {
+    for (let i = 0; i < r.length; i += 4) this.x.speaker_push(r[i], r[i + 1], r[i + 2], r[i + 3] + waited);
+  }
+
   process(inputs, outputs) {
     const out = outputs[0][0];
     const n = out.length;
+    const now = Date.now();
+    for (const [r, at] of this.held) this.push(r, (now - at) * sampleRate / 1000);
+    this.held.length = 0;
+    this.renderedAt = now;
     this.x.speaker_render(n);
     if (this.memory !== this.x.memory.buffer) {
       // Views of the wasm memory, made again only if it grew.
@@ -54,17 +78,36 @@ class Speaker extends AudioWorkletProcessor {
     out.set(this.floats.subarray(0, n));
     const finished = this.x.speaker_finished() === 1;
     if (this.capture && !this.reported) this.capture.push(this.ints.slice(0, n));
-    if (++this.blocks % kReport === 0 || (finished && !this.reported)) {
+    // Idle once the synth has nothing waiting or sounding and its output
+    // has settled to silence, so that a pause clicks nowhere.
+    const idle = this.x.speaker_idle() === 1 && this.silent(n);
+    const newlyIdle = idle && this.idleAt !== this.received;
+    if (!idle) this.idleAt = -1;
+    if (++this.blocks % kReport === 0 || (finished && !this.reported) || newlyIdle) {
       this.reported = finished;
-      this.port.postMessage({
-        type: FromSpeaker.stats,
-        played: this.x.speaker_rendered(),
-        // The page's `underruns`: blocks rendered while holding a request
-        // too late for its sample, not blocks the audio system went without.
-        underruns: this.x.speaker_late_blocks(),
-        finished,
-      });
+      if (idle) this.idleAt = this.received;
+      this.report(idle);
     }
+    // Once the fade after a stop has played there is nothing more to do:
+    // a processor that stops lets the browser collect its node and context.
+    return !finished;
+  }
+
+  report(idle) {
+    this.port.postMessage({
+      type: FromSpeaker.stats,
+      played: this.x.speaker_rendered(),
+      // The page's `underruns`: blocks rendered while holding a request
+      // too late for its sample, not blocks the audio system went without.
+      underruns: this.x.speaker_late_blocks(),
+      finished: this.x.speaker_finished() === 1,
+      idle,
+      received: this.received,
+    });
+  }
+
+  silent(n) {
+    for (let i = 0; i < n; i++) if (this.floats[i] !== 0) return false;
     return true;
   }
 

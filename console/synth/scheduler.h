@@ -93,6 +93,10 @@ public:
 
     // True once the fade after stop() has been rendered whole.
     bool finished() const;
+    // True while nothing is left to play: no request waiting, the speaker
+    // silent, not stopped. Only a push ends it, so an output may be paused
+    // meanwhile without losing a sample.
+    bool idle() const { return size_ == 0 && !synth_.sounding() && !stopping_; }
     const SchedulerStats& stats() const { return stats_; }
     // The first events applied (the stop included), each at its output
     // sample, up to the trace capacity: synth::render(trace(), n) reproduces

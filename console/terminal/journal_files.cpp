@@ -312,7 +312,7 @@ std::vector<JournalEntry> JournalFolder::list() const {
         if (read.error != 0) {
             e.problem = error_text(read.error);
         } else if (read.too_long) {
-            e.problem = "longer than any journal (over " + journal_size_text(read_cap_) + ")";
+            e.problem = journal_too_long(read_cap_);
         } else {
             ParsedJournal parsed = parse_journal(read.text, game_);
             if (parsed.ok())
@@ -383,17 +383,10 @@ JournalRead read_journal_file(const std::string& path, std::string_view game, st
         return out;
     }
     if (read.too_long) {
-        out.error = safe_text(path) + ": longer than any journal (over " + journal_size_text(cap) + ")";
+        out.error = safe_text(path) + ": " + journal_too_long(cap);
         return out;
     }
-    ParsedJournal parsed = parse_journal(read.text, game);
-    if (!parsed.ok()) {
-        out.error = journal_error_line(path, *parsed.error);
-        return out;
-    }
-    out.journal = std::move(parsed.journal);
-    out.bytes = read.text.size();
-    return out;
+    return read_journal_text(path, read.text, game, cap);
 }
 
 }  // namespace console::term

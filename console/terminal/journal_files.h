@@ -111,16 +111,8 @@ std::string journal_list_line(const JournalEntry& entry);
 // What --resume says when the newest unfinished game is being played
 // elsewhere and an older one is taken.
 std::string resume_note(const ResumeSearch& search);
-inline constexpr const char* kNoGameToResume = "no unfinished game to resume";
 
-// A journal file named on the command line, read whole: either the journal
-// or the one line that says what is wrong, after the program's name
-// ("FILE: No such file or directory", "FILE:3: not a seed: 'x'").
-struct JournalRead {
-    std::optional<Journal> journal;
-    std::size_t bytes = 0;
-    std::string error;
-};
+// A journal file named on the command line, read whole (see JournalRead).
 JournalRead read_journal_file(const std::string& path, std::string_view game, std::size_t cap = kJournalCap);
 
 // When a journal's game started, as its file name says; nullopt for a name

@@ -7,19 +7,24 @@
 // leaves its last screen in the terminal. --help and --version are answered
 // on stdout (status 0, or 1 when the answer cannot be written). A terminal
 // type that cannot place the cursor is refused before anything is written
-// to the terminal.
+// to the terminal. Journals are files in the game's state folder
+// (journal_files.h); a journal that cannot be resumed or read is refused,
+// status 2, before the terminal is touched.
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/audio.h"
 #include "console/play.h"
 #include "console/start.h"
+#include "journal_files.h"
 #include "quiet_stderr.h"
 #include "signals.h"
 #include "terminal_clock.h"
@@ -42,7 +47,7 @@ void leave_last_screen(const Screen& screen) {
 
 class TerminalEdition final : public Edition {
 public:
-    explicit TerminalEdition(const GameInfo& info) : info_(info) {}
+    explicit TerminalEdition(const GameInfo& info) : info_(info), folder_(term::journal_folder(info.name), info.name) {}
 
     int refuse(const std::string& error) override {
         std::fprintf(stderr, "%s: %s\n%s", info_.name, error.c_str(), try_help_text(info_).c_str());
@@ -52,6 +57,7 @@ public:
     // A failed write (a full disk, a closed pipe) is an error, as the shell
     // must learn.
     int answer(const std::string& text) override {
+        const term::SignalIgnored closed_pipe(SIGPIPE);
         errno = 0;
         std::fwrite(text.data(), 1, text.size(), stdout);
         const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
@@ -59,6 +65,32 @@ public:
         const int error = errno;
         say(std::string("write error") + (error ? ": " : "") + (error ? std::strerror(error) : ""));
         return 1;
+    }
+
+    JournalStore* journals() override { return &folder_; }
+
+    std::vector<std::string> journal_lines() override {
+        std::vector<std::string> lines;
+        for (const term::JournalEntry& e : folder_.list()) lines.push_back(term::journal_list_line(e));
+        return lines;
+    }
+
+    Resumable resumable() override {
+        term::ResumeSearch search = folder_.newest_unfinished();
+        Resumable out;
+        out.note = term::resume_note(search);
+        if (!search.found) return out;
+        out.read.journal = std::move(search.found->journal);
+        out.read.bytes = search.found->bytes;
+        out.sink = std::move(search.found->file);
+        return out;
+    }
+
+    JournalRead read_journal(const std::string& name) override { return term::read_journal_file(name, info_.name); }
+
+    int decline(const std::string& line) override {
+        say(line);
+        return 2;
     }
 
     Parts open() override {
@@ -94,6 +126,7 @@ private:
     }
 
     const GameInfo& info_;
+    term::JournalFolder folder_;
     // Made in this order and put back in the reverse one.
     std::unique_ptr<term::SignalGuard> signals_;
     std::optional<term::QuietStderr> quiet_;

@@ -58,6 +58,15 @@ SignalGuard::~SignalGuard() {
     close(w);
 }
 
+SignalIgnored::SignalIgnored(int signo) : signo_(signo) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(signo_, &ignore, &old_);
+}
+
+SignalIgnored::~SignalIgnored() { sigaction(signo_, &old_, nullptr); }
+
 int SignalGuard::wake_fd() const { return g_wake_read; }
 
 void SignalGuard::drain() const {

@@ -32,4 +32,18 @@ private:
     struct sigaction old_[kGameSignals.size()];
 };
 
+// Ignores a signal while it lives: SIGPIPE while --help is written, so that
+// a closed pipe is a write error the program reports, not its death.
+class SignalIgnored {
+public:
+    explicit SignalIgnored(int signo);
+    ~SignalIgnored();  // puts the previous handling back
+    SignalIgnored(const SignalIgnored&) = delete;
+    SignalIgnored& operator=(const SignalIgnored&) = delete;
+
+private:
+    int signo_;
+    struct sigaction old_ {};
+};
+
 }  // namespace console::term

@@ -3,10 +3,12 @@
 #include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,12 +28,18 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
     : signals_(signals), esc_delay_(Micros{keys::esc_delay_ms(std::getenv("ESCDELAY"))} * 1000) {
     // A terminal that cannot place the cursor would show a garbled game.
     if (const std::string problem = terminal_type_problem(); !problem.empty()) throw TerminalError(problem);
+    // The size the terminal reports wins over COLUMNS and LINES, which a
+    // script may have left in the environment; they count only where the
+    // terminal reports none.
+    use_env(TRUE);
+    use_tioctl(TRUE);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) throw TerminalError(cannot_use_terminal());
     set_term(term_);
     cbreak();
     noecho();
     nonl();
+    flow_control_off();
     // ncurses only draws: the keys are read from stdin here, so it must
     // neither interpret them (keypad stays off) nor look at the input to
     // cut a refresh short.
@@ -41,6 +49,19 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
 
 TerminalFrontend::~TerminalFrontend() { restore(); }
 
+// With flow control on, a Ctrl-S stops the output, and every way out (a
+// signal, ESC and Y) then hangs writing to the stopped terminal until
+// Ctrl-Q. Off, they are two keys the game drops. ncurses keeps this as the
+// program's mode (so it survives a suspend) and endwin puts back the
+// terminal's own settings, which it saved when it opened.
+void TerminalFrontend::flow_control_off() {
+    termios modes{};
+    if (tcgetattr(STDOUT_FILENO, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+}
+
 void TerminalFrontend::restore() {
     model_ = nullptr;
     if (term_ == nullptr) return;
@@ -49,8 +70,22 @@ void TerminalFrontend::restore() {
     term_ = nullptr;
 }
 
+// A lost terminal shows both as a hangup and as a dead input, in either
+// order: a hangup that finds the terminal gone ends the game as the dead
+// input does (status 1), so the ending never depends on which came first.
+// Only a hangup sent while the terminal is still there is the signal's.
 void TerminalFrontend::check_stop() const {
-    if (const int signo = signals_.stop_signal()) throw Interrupted(signo);
+    const int signo = signals_.stop_signal();
+    if (signo == 0) return;
+    if (signo == SIGHUP && terminal_gone()) throw InputClosed();
+    throw Interrupted(signo);
+}
+
+bool TerminalFrontend::terminal_gone() {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+    if (poll(fds, 2, 0) < 0) return false;
+    constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+    return ((fds[0].revents | fds[1].revents) & kGone) != 0;
 }
 
 void TerminalFrontend::service() {
@@ -115,11 +150,7 @@ int TerminalFrontend::read_key() {
     for (;;) {
         check_stop();
         settle_escape(esc_clock_.now());
-        if (!queue_.empty()) {
-            const int key = queue_.front();
-            queue_.pop_front();
-            return key;
-        }
+        if (const auto key = keys_.take()) return *key;
         render_if_changed();
         // An unfinished sequence is over when its ESC delay passes.
         wait_events(decoder_.pending() ? std::max<Micros>(0, escape_deadline_ - esc_clock_.now()) : -1);
@@ -132,12 +163,16 @@ void TerminalFrontend::bell() {
 
 void TerminalFrontend::drop_typed_ahead() {
     wait_events(0);
-    queue_.clear();
+    keys_.clear();
 }
 
 void TerminalFrontend::settle_escape(Micros now) {
     if (!decoder_.pending() || now < escape_deadline_) return;
-    if (const int key = decoder_.expire(); key != keys::kNoKey) queue_.push_back(key);
+    if (const int key = decoder_.expire(); key != keys::kNoKey) typed(key);
+}
+
+void TerminalFrontend::typed(int key) {
+    if (keys_.type(key) == KeyBuffer::Typed::ring_bell) bell();
 }
 
 // Reads what the terminal has sent. Called only when poll reports input,
@@ -155,7 +190,7 @@ void TerminalFrontend::drain_input() {
             throw InputClosed();
         }
         for (ssize_t i = 0; i < n; ++i) {
-            if (const int key = decoder_.feed(buf[i]); key != keys::kNoKey) queue_.push_back(key);
+            if (const int key = decoder_.feed(buf[i]); key != keys::kNoKey) typed(key);
         }
         if (decoder_.pending()) escape_deadline_ = esc_clock_.now() + esc_delay_;
         pollfd more{STDIN_FILENO, POLLIN, 0};

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 
 #include "console/console.h"
+#include "console/key_buffer.h"
 #include "console/key_decoder.h"
 #include "signals.h"
 
@@ -31,29 +31,33 @@ public:
     int read_key() override;
     void bell() override;
     // Takes in what the terminal has sent so far, then forgets every key
-    // waiting in the queue.
+    // waiting in the buffer.
     void drop_typed_ahead() override;
 
     // Puts the terminal back as it was; safe to call more than once.
     void restore();
 
     // Waits up to `timeout` microseconds (negative: without limit; 0: just a
-    // look) for a key, a signal or a resize. Keys go into the queue that
-    // read_key serves. Throws Interrupted for a stop signal and InputClosed
+    // look) for a key, a signal or a resize. Keys go into the buffer that
+    // read_key serves (at most 15 wait; see key_buffer.h). Throws Interrupted for a stop signal and InputClosed
     // for a lost input.
     void wait_events(Micros timeout);
-    // Throws Interrupted when a stop signal has come.
+    // Throws Interrupted when a stop signal has come, and InputClosed for a
+    // hangup of a terminal that is gone.
     void check_stop() const;
     // check_stop, and a redraw when the window changed: cheap enough for
     // every step of a run of short delays.
     void service();
 
 private:
+    static bool terminal_gone();
+    void flow_control_off();
     void render();
     void render_if_changed();
     void on_resize();
     void drain_input();
     void settle_escape(Micros now);
+    void typed(int key);
 
     const SignalGuard& signals_;
     ::screen* term_ = nullptr;
@@ -62,7 +66,7 @@ private:
     int drawn_col_ = 0;
     int drawn_row_ = 0;
     bool dirty_ = true;
-    std::deque<int> queue_;
+    KeyBuffer keys_;
     keys::KeyDecoder decoder_;
     Micros esc_delay_;
     // When an unfinished sequence (a lone ESC, say) is over, on a clock of

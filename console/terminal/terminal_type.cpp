@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "console/safe_text.h"
+
 namespace console::term {
 
 std::string cannot_use_terminal() {
     const char* name = std::getenv("TERM");
-    return std::string("cannot use the terminal (TERM=") + (name ? name : "") + ")";
+    return "cannot use the terminal (TERM=" + safe_text(name ? name : "") + ")";
 }
 
 std::string terminal_type_problem() {

@@ -10,7 +10,8 @@ namespace console::term {
 // the type: unknown to the database, or without cursor addressing.
 std::string terminal_type_problem();
 
-// "cannot use the terminal (TERM=...)": the type in TERM is not one to play in.
+// "cannot use the terminal (TERM=...)": the type in TERM, shown safely, is
+// not one to play in.
 std::string cannot_use_terminal();
 
 }  // namespace console::term

@@ -11,9 +11,11 @@ extern "C" {
 // The screen as the page shows it: 25 rows of 80 characters joined by '\n',
 // and the cursor's 1-based column and row.
 void web_present(const char* text, int length, int col, int row);
-// Waits for the next key the page sent; the codes are the page's, mapped
-// again by the caller.
-int web_read_key(void);
+// Waits until the page sends a key (handed in through web_key meanwhile).
+void web_wait_key(void);
+// The game took a key from the keyboard buffer, `queued` more wait there:
+// for the page's counts.
+void web_took_key(int queued);
 // Waits about `ms` milliseconds, costing nothing meanwhile.
 void web_sleep(int ms);
 void web_bell(void);
@@ -27,6 +29,27 @@ void web_audio_request(int kind, int hz, double stamp, double lag);
 // Fade out now and close the audio.
 void web_audio_stop(void);
 
+// The keyboard buffer forgot `count` keys the game had not taken (a replay
+// going live): for the page's counts, they are dealt with.
+void web_dropped_keys(int count);
+
+// A piece of the game's journal, for the page to keep; `started_ms` is when
+// its game started (milliseconds since the epoch).
+void web_journal_append(const char* bytes, int length, double started_ms);
+// The journal the page gave with the game's start: its length (-1 when
+// none was given) and its bytes; its name, and the name's length.
+int web_given_length(void);
+void web_given_copy(char* to);
+int web_given_name_length(void);
+void web_given_name(char* to);
+
+// Lines for the player after the game (the journal's note, a version
+// warning), one at a time.
+void web_note(const char* line);
+// The game cannot begin as asked (a journal that cannot be read): the
+// message, as the terminal gives it.
+void web_declined(const char* message);
+
 // The game runs; it ended (its main returned); it could not run or stopped
 // on an error, with the message for the page.
 void web_playing(void);
@@ -37,4 +60,10 @@ void web_failed(const char* message);
 void web_refused(const char* message);
 // The refusal as the page takes it: the message, and the seeds there are.
 void web_refuse(const char* message, const char* seeds);
+
+// Exported: the worker hands in each key the page sends, in the page's codes,
+// as it arrives, also while the game is suspended in a wait (an export that
+// never waits is safe to call then: tests/web/asyncify.test.mjs). Returns 1
+// when the keyboard buffer kept it, 0 when it was dropped.
+int web_key(int code);
 }

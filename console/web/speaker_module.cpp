@@ -91,6 +91,8 @@ const float* speaker_block_float() { return block_float; }
 double speaker_rendered() { return speaker ? static_cast<double>(speaker->stats().rendered) : 0; }
 double speaker_late_blocks() { return speaker ? static_cast<double>(speaker->stats().late_blocks) : 0; }
 int speaker_finished() { return speaker && speaker->finished() ? 1 : 0; }
+// 1 while nothing is left to play (see Scheduler::idle).
+int speaker_idle() { return !speaker || speaker->idle() ? 1 : 0; }
 
 // The trace: event i as its output sample, its kind (a RequestKind, the
 // stop included) and its hz.

@@ -1,5 +1,6 @@
 // The page as the game's screen and keyboard: the screen model mirrored to
-// the page whenever it changed, keys from the page's one queue.
+// the page whenever it changed, keys from the keyboard buffer that the
+// worker fills as the page sends them (web_key in host.h).
 #pragma once
 
 #include <array>
@@ -16,6 +17,7 @@ public:
     void present(const Screen& screen) override;
     int read_key() override;
     void bell() override;
+    void drop_typed_ahead() override;
 
 private:
     std::array<char, kScreenText> shown_{};

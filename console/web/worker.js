@@ -1,14 +1,16 @@
 // The worker side of a game page (placed before the game's own glue, inside
-// its module): keys from the page into the one key queue, the screen and the
-// game's state out to it, speaker requests straight to the audio worklet
-// once the page has passed its port. The game runs here so that its timers
-// are not throttled when the tab is in the background. The message names
-// (FromGame, ToGame, ToSpeaker) are the protocol module's, imported by
-// worker_imports.js.
+// its module): each key from the page straight into the game's keyboard
+// buffer (web_key, which keeps at most 15; the worker holds none), the
+// screen and the game's state out to it, speaker requests straight to the
+// audio worklet once the page has passed its port. The game runs here so
+// that its timers are not throttled when the tab is in the background. The
+// message names (FromGame, ToGame, ToSpeaker) are the protocol module's,
+// imported by worker_imports.js.
 var WebHost = (function () {
-  var keys = [];
   var keyWaiter = null;
+  var live = false;  // the game runs: its exports can take keys
   var taken = 0;
+  var dropped = 0;   // keys the game will never read
   // The speaker: nothing is sent before the game turns sound on; requests
   // wait here while the page starts its audio, and are dropped while the
   // page has none.
@@ -16,9 +18,12 @@ var WebHost = (function () {
   var silent = false;
   var port = null;
   var pending = [];
+  var made = 0;          // requests made that go (or went) to the worklet
   var samplesPerMs = 0;  // the game's rate, given when it turns sound on
   var module = null;
   var moduleWaiter = null;
+  // The journal the page gave with the start ({name, bytes}), if any.
+  var given = null;
 
   function post(message) { self.postMessage(message); }
 
@@ -34,21 +39,18 @@ var WebHost = (function () {
     port.postMessage({ type: ToSpeaker.requests, requests: out });
   }
 
-  function give(resume) {
-    taken++;
-    post({ type: FromGame.taken, taken: taken });
-    resume(keys.shift());
-  }
-
   self.onmessage = function (e) {
     var m = e.data;
     if (m.type === ToGame.key) {
-      keys.push(m.code);
+      if (!live || !Module['_web_key'](m.code)) dropped++;
+      // A game waiting for a key takes it, or waits again for the next.
       if (keyWaiter) {
         var w = keyWaiter;
         keyWaiter = null;
-        give(w);
+        w();
       }
+    } else if (m.type === ToGame.journal) {
+      given = { name: m.name, bytes: m.bytes };
     } else if (m.type === ToGame.module) {
       module = m.module;
       if (moduleWaiter) moduleWaiter(module);
@@ -58,31 +60,41 @@ var WebHost = (function () {
       flush();
     } else if (m.type === ToGame.noAudio) {
       silent = true;
-      pending = [];
+      drop();
     }
   };
 
+  function drop() {
+    made -= pending.length / 5;
+    pending = [];
+  }
+
   function failed(message) { post({ type: FromGame.failed, message: message }); }
 
-  // A trap or a JavaScript error while the game runs (after a wait it runs
-  // from this worker's event loop): the page shows it once, as ours.
-  self.addEventListener('error', function (e) {
-    e.preventDefault();
-    failed('stopped by an error: ' + (e.message || 'unknown'));
-  });
-
   return {
+    get given() { return given; },
     post: post,
     failed: failed,
     flush: flush,
-    readKey: function (resume) {
+    playing: function () {
+      live = true;
+      post({ type: FromGame.playing });
+    },
+    waitKey: function (resume) {
       flush();
-      if (keys.length > 0) {
-        give(resume);
-      } else {
-        post({ type: FromGame.waiting, taken: taken });
-        keyWaiter = resume;
-      }
+      // With the count of requests, so that the page knows when the
+      // worklet has had them all.
+      post({ type: FromGame.waiting, taken: taken, dropped: dropped, requests: made });
+      keyWaiter = resume;
+    },
+    took: function (queued) {
+      taken++;
+      post({ type: FromGame.taken, taken: taken, dropped: dropped, queued: queued });
+    },
+    // Keys forgotten count as dealt with, so the page knows the game waits.
+    droppedKeys: function (count) {
+      dropped += count;
+      post({ type: FromGame.taken, taken: taken, dropped: dropped, queued: 0 });
     },
     openAudio: function (rate, latency) {
       wanted = true;
@@ -90,7 +102,10 @@ var WebHost = (function () {
       post({ type: FromGame.openAudio, rate: rate, latency: latency });
     },
     request: function (kind, hz, stamp, lag) {
-      if (wanted && !silent) pending.push(kind, hz, stamp, lag, performance.now());
+      if (wanted && !silent) {
+        pending.push(kind, hz, stamp, lag, performance.now());
+        made++;
+      }
     },
     stopAudio: function () {
       if (port) {
@@ -99,7 +114,7 @@ var WebHost = (function () {
         port = null;
       }
       wanted = false;
-      pending = [];
+      drop();
     },
     whenModule: function (f) {
       if (module) f(module);
@@ -109,8 +124,8 @@ var WebHost = (function () {
 })();
 
 // The game's arguments come in the worker's name (--seed=N from the page's
-// address), its compiled wasm from the page.
-Module['arguments'] = JSON.parse(self.name || '[]');
+// address) or with a run again, its compiled wasm from the page.
+if (!Module['arguments']) Module['arguments'] = JSON.parse(self.name || '[]');
 Module['instantiateWasm'] = function (imports, receive) {
   WebHost.whenModule(function (module) {
     WebAssembly.instantiate(module, imports).then(
@@ -122,3 +137,6 @@ Module['instantiateWasm'] = function (imports, receive) {
 Module['print'] = function (s) { console.log(s); };
 Module['printErr'] = function (s) { console.warn(s); };
 Module['onAbort'] = function (what) { WebHost.failed('stopped by an error: ' + what); };
+// For tools that look into the worker (bench/page_paste_bench.mjs): the
+// bytes of the game's wasm memory.
+self.gameWasmBytes = function () { return wasmMemory ? wasmMemory.buffer.byteLength : 0; };

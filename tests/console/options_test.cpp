@@ -15,7 +15,9 @@ struct OptionCase {
     const char* what;
     std::vector<const char*> args;  // after the program name
     // What the line asks for: "help", "version", "play" or "play seed N"
-    // (a seed read before --help shows as "help seed N"), else the error.
+    // (a seed read before --help shows as "help seed N"), with the
+    // journal's modes after it ("play resume", "play replay FILE", "play
+    // journals", "play no-journal"), else the error.
     const char* yields;
 };
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.what; }
@@ -25,6 +27,10 @@ std::string described(const ParsedOptions& p) {
     std::string d = p.options.help ? "help" : p.options.version ? "version" : "play";
     if (p.options.help && p.options.version) d = "help and version";
     if (p.options.seed) d += " seed " + std::to_string(*p.options.seed);
+    if (p.options.resume) d += " resume";
+    if (p.options.replay) d += " replay " + *p.options.replay;
+    if (p.options.journals) d += " journals";
+    if (p.options.no_journal) d += " no-journal";
     return d;
 }
 
@@ -54,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"SeedZero", {"--seed=0"}, "play seed 0"},
         OptionCase{"SeedTop", {"--seed", "65535"}, "play seed 65535"},
         OptionCase{"SeedLeadingZeros", {"--seed=00042"}, "play seed 42"},
+        // The value counts, not the digits: zeros in front at any length.
+        OptionCase{"SeedSixDigitsWithZeros", {"--seed=000001"}, "play seed 1"},
+        OptionCase{"SeedTopWithZeros", {"--seed", "0000000000065535"}, "play seed 65535"},
+        OptionCase{"SeedZerosOnly", {"--seed=00000000000000000000000000000000"}, "play seed 0"},
+        OptionCase{"SeedTooLargeWithZeros", {"--seed=000065536"}, "invalid seed '000065536'"},
         OptionCase{"LastSeedWins", {"--seed=1", "--seed", "2"}, "play seed 2"},
         OptionCase{"SeedThenHelp", {"--seed=7", "--help"}, "help seed 7"},
         OptionCase{"SeedTooLarge", {"--seed=65536"}, "invalid seed '65536'"},
@@ -79,7 +90,39 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"LoneDash", {"-"}, "invalid argument '-'"},
         OptionCase{"EmptyArgument", {""}, "invalid argument ''"},
         OptionCase{"DoubleDashAlone", {"--"}, "play"},
-        OptionCase{"OptionAfterDoubleDash", {"--", "--help"}, "invalid argument '--help'"}),
+        // What a message quotes cannot drive the terminal it goes to.
+        OptionCase{"ArgumentWithTerminalSequences", {"\x1b]0;pwned\a\x1b[2J"},
+                   "invalid argument '\\e]0;pwned\\x07\\e[2J'"},
+        OptionCase{"OptionWithAnEscape", {"--bo\x1bgus"}, "unrecognized option '--bo\\egus'"},
+        OptionCase{"OptionWithANewline", {"--x\ny"}, "unrecognized option '--x\\x0ay'"},
+        OptionCase{"SeedWithBytesPastAscii", {"--seed=\xc3\xa9\xff"}, "invalid seed '\\xc3\\xa9\\xff'"},
+        OptionCase{"SeedWithDelete", {"--seed", "1\x7f"}, "invalid seed '1\\x7f'"},
+        OptionCase{"OptionAfterDoubleDash", {"--", "--help"}, "invalid argument '--help'"},
+        OptionCase{"Resume", {"--resume"}, "play resume"},
+        OptionCase{"ReplaySeparate", {"--replay", "a.journal"}, "play replay a.journal"},
+        OptionCase{"ReplayJoined", {"--replay=a.journal"}, "play replay a.journal"},
+        OptionCase{"ReplayTakesTheNextArgument", {"--replay", "--help"}, "play replay --help"},
+        OptionCase{"ReplayEmpty", {"--replay="}, "option '--replay' needs the journal's file"},
+        OptionCase{"ReplayMissing", {"--replay"}, "option '--replay' needs the journal's file"},
+        OptionCase{"LastReplayWins", {"--replay=a", "--replay", "b"}, "play replay b"},
+        OptionCase{"Journals", {"--journals"}, "play journals"},
+        OptionCase{"NoJournal", {"--no-journal"}, "play no-journal"},
+        OptionCase{"NoJournalWithASeed", {"--seed=3", "--no-journal"}, "play seed 3 no-journal"},
+        OptionCase{"NoJournalWithEachMode", {"--no-journal", "--resume"}, "play resume no-journal"},
+        OptionCase{"NoJournalAfterAReplay", {"--replay", "x", "--no-journal"}, "play replay x no-journal"},
+        OptionCase{"ResumeTwice", {"--resume", "--resume"}, "play resume"},
+        OptionCase{"ResumeWithASeed", {"--resume", "--seed=4"}, "options '--resume' and '--seed' cannot be used together"},
+        OptionCase{"SeedWithAReplay", {"--seed", "4", "--replay=x"}, "options '--seed' and '--replay' cannot be used together"},
+        OptionCase{"ReplayWithResume", {"--replay=x", "--resume"}, "options '--replay' and '--resume' cannot be used together"},
+        OptionCase{"JournalsWithResume", {"--journals", "--resume"}, "options '--journals' and '--resume' cannot be used together"},
+        OptionCase{"JournalsWithASeed", {"--seed=1", "--journals"}, "options '--seed' and '--journals' cannot be used together"},
+        OptionCase{"HelpAfterResume", {"--resume", "--help"}, "help resume"},
+        OptionCase{"ACombinationRefusedBeforeHelp", {"--resume", "--journals", "--help"}, "options '--resume' and '--journals' cannot be used together"},
+        OptionCase{"StrayArgumentAfterResume", {"--resume", "foo"}, "invalid argument 'foo'"},
+        OptionCase{"NoAbbreviatedResume", {"--res"}, "unrecognized option '--res'"},
+        OptionCase{"ResumeWithAValue", {"--resume=1"}, "option '--resume' doesn't allow an argument"},
+        OptionCase{"JournalsWithAValue", {"--journals=x"}, "option '--journals' doesn't allow an argument"},
+        OptionCase{"NoJournalWithAValue", {"--no-journal="}, "option '--no-journal' doesn't allow an argument"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ParseOptions, NoArgumentsAtAll) {
@@ -89,7 +132,8 @@ TEST(ParseOptions, NoArgumentsAtAll) {
 TEST(HelpText, NamesTheProgramItsSummaryAndEveryOption) {
     const std::string help = help_text({"voyzen", "1.0.0", "a space trip"});
     EXPECT_EQ(help.rfind("Usage: voyzen [OPTION]...\na space trip\n", 0), 0u) << help;
-    for (const char* option : {"--seed=N", "--help", "--version", "0 to 65535"}) {
+    for (const char* option : {"--seed=N", "--help", "--version", "0 to 65535", "--resume", "--replay=FILE",
+                               "--journals", "--no-journal", "$XDG_STATE_HOME/voyzen/"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(help.back(), '\n');

@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WayOut{"CtrlCWhileTypingABet", kAtTheBet, Way::typed, "12\x03", 0, 128 + SIGINT, ""},
                     WayOut{"TermOnAPage", kOnAPage, Way::signal, nullptr, SIGTERM, 128 + SIGTERM, ""},
                     WayOut{"HangupAtTheTitle", kAtTheTitle, Way::signal, nullptr, SIGHUP, 128 + SIGHUP, ""},
-                    WayOut{"LostTerminalAtTheBet", kAtTheBet, Way::lost_terminal, nullptr, 0, 128 + SIGHUP, ""},
+                    WayOut{"LostTerminalAtTheBet", kAtTheBet, Way::lost_terminal, nullptr, 0, 1, kClosed},
                     WayOut{"ClosedInputAtTheBet", kAtTheBet, Way::closed_input, nullptr, 0, 1, kClosed}),
     [](const auto& info) { return std::string(info.param.what); });
 

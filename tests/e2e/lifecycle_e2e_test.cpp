@@ -76,7 +76,7 @@ TEST(Signals, EndAGameWithSoundOnAndOnlyTheGamesOwnLinesReachStderr) {
 struct LostCase {
     const char* what;
     std::vector<std::string> args;
-    int status;           // 129 when the hangup signal ends it, 1 when the read does
+    int status;           // 1, whether the hangup or the dead input shows it first
     const char* message;  // all that is left on stderr
 };
 void PrintTo(const LostCase& c, std::ostream* os) { *os << c.what; }
@@ -101,11 +101,38 @@ TEST_P(LostTerminal, EndsTheGamePromptlyWithAFailureStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LostTerminal,
-    testing::Values(LostCase{"AtAPrompt", {"prompt"}, 129, ""},
+    testing::Values(LostCase{"AtAPrompt", {"prompt"}, 1, kClosedLine},
+                    LostCase{"DuringAWait", {"wait", "30"}, 1, kClosedLine},
+                    LostCase{"DuringShortDelays", {"steps", "30"}, 1, kClosedLine},
                     LostCase{"AtAPromptHangupBlocked", {"prompt", "--block-hup"}, 1, kClosedLine},
                     LostCase{"DuringAWaitHangupBlocked", {"wait", "30", "--block-hup"}, 1, kClosedLine},
                     LostCase{"DuringShortDelaysHangupBlocked", {"steps", "30", "--block-hup"}, 1, kClosedLine}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The hangup and the dead input of a lost terminal reach the game in
+// either order, at random: the ending is the same every time.
+class LostTerminalAgain : public testing::TestWithParam<LostCase> {};
+
+TEST_P(LostTerminalAgain, EndsTheSameWayEveryTime) {
+    const LostCase& c = GetParam();
+    for (int run = 1; run <= 12; ++run) {
+        Options options;
+        options.stderr_path = stderr_file();
+        auto s = probe(c.args, options);
+        ASSERT_TRUE(s->wait_until([&] { return s->contains("number? ") || s->contains("waiting"); })) << run;
+        s->close_terminal();
+        const auto exit = s->wait_exit(1000ms);
+        ASSERT_TRUE(exit) << "run " << run << ": still running a second after the terminal closed";
+        EXPECT_EQ(exit->status(), c.status) << "run " << run;
+        EXPECT_EQ(take_file(options.stderr_path), c.message) << "run " << run;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LostTerminalAgain,
+                         testing::Values(LostCase{"AtAPrompt", {"prompt"}, 1, kClosedLine},
+                                         LostCase{"DuringAWait", {"wait", "30"}, 1, kClosedLine},
+                                         LostCase{"DuringShortDelays", {"steps", "30"}, 1, kClosedLine}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // ---- no terminal ------------------------------------------------------
 
@@ -141,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(Table, NoTerminal,
                                          NoTtyCase{"StdoutNotATty", false, true, nullptr, kNeedsTty},
                                          NoTtyCase{"Neither", true, true, nullptr, kNeedsTty},
                                          NoTtyCase{"UnknownTerminalType", false, false, "no-such-terminal",
-                                                   "probe: cannot use the terminal (TERM=no-such-terminal)"}),
+                                                   "probe: cannot use the terminal (TERM=no-such-terminal)"},
+                                         // Shown as text: the sequences would clear the screen.
+                                         NoTtyCase{"TerminalTypeThatWouldDriveTheTerminal", false, false,
+                                                   "\x1b[2J\x1b[5;5Hx\a",
+                                                   "probe: cannot use the terminal (TERM=\\e[2J\\e[5;5Hx\\x07)"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 struct OptionCase {

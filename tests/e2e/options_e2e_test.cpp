@@ -2,6 +2,7 @@
 // them: what reaches stderr, the exit status, and that a refused start
 // writes nothing to the terminal.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,28 +67,41 @@ INSTANTIATE_TEST_SUITE_P(
                         RefusedCase{"SeedNotANumber", {"--seed", "abc"}, "invalid seed 'abc'"},
                         RefusedCase{"SeedNegative", {"--seed=-1"}, "invalid seed '-1'"},
                         RefusedCase{"SeedTooLarge", {"--seed", "65536"}, "invalid seed '65536'"},
-                        RefusedCase{"SeedMissing", {"--seed"}, "invalid seed ''"})),
+                        RefusedCase{"SeedMissing", {"--seed"}, "invalid seed ''"},
+                        RefusedCase{"SeedOfLeadingZerosTooLarge", {"--seed=0000065536"}, "invalid seed '0000065536'"},
+                        // Quoted back safely: nothing of it can drive the terminal.
+                        RefusedCase{"ArgumentThatWouldDriveTheTerminal", {"\x1b]0;pwned\a\x1b[2J"},
+                                    "invalid argument '\\e]0;pwned\\x07\\e[2J'"},
+                        RefusedCase{"SeedWithBytesOutsideAscii", {"--seed", "1\xff\x9b"}, "invalid seed '1\\xff\\x9b'"})),
     [](const auto& info) {
         return std::string(kPrograms[std::get<0>(info.param)].name) + "_" + std::get<1>(info.param).what;
     });
 
 // ---- answers on stdout ----------------------------------------------------
 
-// A run without a terminal: stdin from /dev/null, stdout to `out`, stderr
-// to a file.
+// A run without a terminal: stdin from /dev/null, stdout to `out` (or,
+// given kClosedPipe, into a pipe nobody reads any more, as in `game --help
+// | true`), stderr to a file.
 struct PlainRun {
-    int status = -1;
+    int status = -1;  // as a shell reports it: 128 + n when killed by signal n
     std::string err;
 };
 
+const std::string kClosedPipe = "";
+
 PlainRun run_plain(const std::vector<std::string>& argv, const std::string& out) {
     const std::string err_path = stderr_file();
+    int pipe_fds[2] = {-1, -1};
+    if (out == kClosedPipe && pipe(pipe_fds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int o = out == kClosedPipe ? pipe_fds[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || o < 0 || e < 0) _exit(126);
+        if (out == kClosedPipe) close(pipe_fds[0]);
+        // As a shell starts it, whatever this process does with SIGPIPE.
+        signal(SIGPIPE, SIG_DFL);
         dup2(in, STDIN_FILENO);
         dup2(o, STDOUT_FILENO);
         dup2(e, STDERR_FILENO);
@@ -97,9 +111,16 @@ PlainRun run_plain(const std::vector<std::string>& argv, const std::string& out)
         execv(args[0], args.data());
         _exit(127);
     }
+    if (out == kClosedPipe) {
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+    }
     PlainRun run;
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) run.status = 128 + WTERMSIG(status);
+    }
     run.err = take_file(err_path);
     return run;
 }
@@ -125,10 +146,19 @@ TEST_P(Answers, HelpAndVersionGoToStdoutWithStatus0) {
 TEST_P(Answers, AFailedWriteIsReportedWithAFailureStatus) {
     const Program& program = kPrograms[GetParam()];
     const std::string name = program.name;
-    for (const char* option : {"--help", "--version"}) {
-        const PlainRun run = run_plain({program.path, option}, "/dev/full");
-        EXPECT_NE(run.status, 0) << option;
-        EXPECT_EQ(run.err, name + ": write error: No space left on device\n") << option;
+    struct Sink {
+        const char* what;
+        const std::string& out;
+        const char* error;
+    };
+    const std::string full = "/dev/full";
+    for (const Sink& sink : {Sink{"a full disk", full, "No space left on device"},
+                             Sink{"a closed pipe", kClosedPipe, "Broken pipe"}}) {
+        for (const char* option : {"--help", "--version"}) {
+            const PlainRun run = run_plain({program.path, option}, sink.out);
+            EXPECT_EQ(run.status, 1) << option << " into " << sink.what;
+            EXPECT_EQ(run.err, name + ": write error: " + sink.error + "\n") << option << " into " << sink.what;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -14,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -22,6 +26,20 @@ extern char** environ;
 namespace e2e {
 
 struct VtermHooks {
+    static int damage(VTermRect rect, void* user) {
+        auto* self = static_cast<PtySession*>(user);
+        PtySession::Watch& w = self->watch_;
+        const int r = w.row - 1;
+        const int c = w.col - 1;
+        if (w.row == 0 || r < rect.start_row || r >= rect.end_row || c < rect.start_col || c >= rect.end_col) return 1;
+        const char now = self->text(w.col, w.row, 1)[0];
+        if (now == w.want && w.last != w.want) {
+            ++w.drawn;
+            w.at = std::chrono::steady_clock::now();
+        }
+        w.last = now;
+        return 1;
+    }
     static int bell(void* user) {
         ++static_cast<PtySession*>(user)->bells_;
         return 1;
@@ -42,8 +60,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr, nullptr, nullptr, VtermHooks::settermprop, VtermHooks::bell, nullptr, nullptr, nullptr,
+    VtermHooks::damage, nullptr, nullptr, VtermHooks::settermprop, VtermHooks::bell, nullptr, nullptr, nullptr,
 };
+
+bool names(const std::vector<std::string>& env, std::string_view name) {
+    return std::any_of(env.begin(), env.end(), [&](const std::string& e) {
+        return e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == '=';
+    });
+}
+
+// A new empty folder for a program's state (its journals), so that a test
+// never writes into the real home.
+std::string scratch_state_home() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/pty-state-XXXXXX";
+    if (mkdtemp(path.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    return path;
+}
 
 // The environment of the program: ours, with a known terminal type, no
 // size or delay overrides, and the caller's additions.
@@ -91,7 +124,12 @@ PtySession::PtySession(const std::vector<std::string>& argv, const Options& opti
 
     // Everything the child needs is prepared before the fork.
     std::vector<std::string> args = argv;
-    std::vector<std::string> env = child_environment(options.env);
+    std::vector<std::string> extra = options.env;
+    if (!names(extra, "XDG_STATE_HOME")) {
+        scratch_state_ = scratch_state_home();
+        extra.push_back("XDG_STATE_HOME=" + scratch_state_);
+    }
+    std::vector<std::string> env = child_environment(extra);
     std::vector<char*> arg_ptrs = pointers(args);
     std::vector<char*> env_ptrs = pointers(env);
 
@@ -127,9 +165,31 @@ PtySession::~PtySession() {
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
     vterm_free(vt_);
+    if (!scratch_state_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_state_, ignored);
+    }
 }
 
+namespace {
+
+// Bytes the process has read so far, from any file.
+long long bytes_read(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string name; io >> name;) {
+        long long value = 0;
+        if (!(io >> value)) break;
+        if (name == "rchar:") return value;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void PtySession::type(std::string_view bytes) {
+    // What the program must have read once it has read these too (typed
+    // bytes reach its terminal's input a moment after they are written).
+    read_goal_ = std::max(read_goal_, bytes_read(pid_) + static_cast<long long>(bytes.size()));
     while (!bytes.empty() && master_ >= 0) {
         const ssize_t n = write(master_, bytes.data(), bytes.size());
         if (n > 0) {
@@ -167,7 +227,7 @@ bool PtySession::wait_until(const std::function<bool()>& done, Timeout timeout) 
         const auto now = Clock::now();
         if (now >= deadline) return false;
         const auto left = std::chrono::duration_cast<Timeout>(deadline - now);
-        const Timeout step = std::min<Timeout>(left + 1ms, 20ms);
+        const Timeout step = std::min<Timeout>(left + 1ms, poll_step_);
         if (!pump(step)) {
             // The terminal is closed: nothing to read, but the condition
             // (the program's exit, say) may still come.
@@ -237,6 +297,43 @@ bool PtySession::wait_until_read(Timeout timeout) {
     }, timeout);
 }
 
+namespace {
+
+// True while the main thread of `pid` sleeps in ppoll with no timeout.
+bool waits_in_ppoll(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fds, nfds, timeout;
+    if (!(in >> number >> fds >> nfds >> timeout)) return false;  // "running", or gone
+    return number == SYS_ppoll && timeout == "0x0";
+}
+
+}  // namespace
+
+bool PtySession::wait_read_typed(Timeout timeout) {
+    return wait_until([&] { return !running() || bytes_read(pid_) >= read_goal_; }, timeout);
+}
+
+bool PtySession::waiting_for_key() {
+    return running() && bytes_read(pid_) >= read_goal_ && waits_in_ppoll(pid_);
+}
+
+bool PtySession::wait_settled(Timeout timeout) {
+    const auto deadline = Clock::now() + timeout;
+    const auto left = [&] { return std::max(std::chrono::duration_cast<Timeout>(deadline - Clock::now()), 0ms); };
+    if (!wait_until([&] { return !running() || waiting_for_key(); }, left())) return false;
+    return wait_until_read(left()) && running() && drain(left());
+}
+
+bool PtySession::drain(Timeout timeout) {
+    for (const bool visible : {false, true}) {
+        const char* marker = visible ? "\033[?25h" : "\033[?25l";
+        if (slave_ < 0 || write(slave_, marker, 6) != 6) return false;
+        if (!wait_until([&] { return cursor_visible_ == visible; }, timeout)) return false;
+    }
+    return true;
+}
+
 void PtySession::resize(int cols, int rows) {
     cols_ = cols;
     rows_ = rows;
@@ -248,6 +345,10 @@ void PtySession::resize(int cols, int rows) {
 }
 
 void PtySession::send_signal(int signo) { kill(pid_, signo); }
+
+void PtySession::watch_cell(int col, int row, char c) {
+    watch_ = Watch{col, row, c, text(col, row, 1)[0], 0, {}};
+}
 
 void PtySession::close_terminal() {
     if (slave_ >= 0) close(slave_);

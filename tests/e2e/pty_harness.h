@@ -42,6 +42,8 @@ struct Options {
     int cols = 80;
     int rows = 25;
     // NAME=value entries added to (or replacing in) the environment.
+    // Without XDG_STATE_HOME among them, the program's state (its
+    // journals) goes to a new scratch folder, removed with the session.
     std::vector<std::string> env;
     // Replace the program's standard input or output with /dev/null, to
     // start it without a terminal on that side (stderr stays the terminal).
@@ -81,6 +83,14 @@ public:
     int bells() const { return bells_; }
     // How many bytes the program has written to the terminal so far.
     std::size_t received() const { return received_; }
+
+    // Counts every time the character at (col, row) becomes `c` as the
+    // program draws, however its output is cut into reads: how often a
+    // prompt was drawn again, say. Watching again starts a new count.
+    void watch_cell(int col, int row, char c);
+    int cell_drawn() const { return watch_.drawn; }
+    // When it was drawn last (the clock's epoch before it ever was).
+    std::chrono::steady_clock::time_point cell_drawn_at() const { return watch_.at; }
     int cols() const { return cols_; }
     int rows() const { return rows_; }
 
@@ -93,6 +103,29 @@ public:
     // Until the program has read everything typed so far (bytes still on
     // their way into the terminal's input are not seen: wait for them first).
     bool wait_until_read(Timeout timeout = kDefaultTimeout);
+
+    // Until the program itself has read every byte typed so far, as the
+    // count of bytes it read from any file shows (true too once it ended).
+    bool wait_read_typed(Timeout timeout = kDefaultTimeout);
+    // The program has read every byte typed so far and waits for a key (its
+    // main thread blocked in ppoll without a timeout, as the terminal front
+    // end waits for one; its timed waits pass a timeout).
+    bool waiting_for_key();
+    // Until the program has read everything typed so far and waits for a
+    // key (its main thread blocked in ppoll without a timeout, as the
+    // terminal front end waits for one; its timed waits pass a timeout),
+    // with everything it wrote by then on the screen. False at the
+    // deadline or when it has ended.
+    bool wait_settled(Timeout timeout = kDefaultTimeout);
+    // Everything the program wrote so far is on the screen: a marker sent
+    // into the terminal after it (the cursor hidden, then shown) has come
+    // through.
+    bool drain(Timeout timeout = kDefaultTimeout);
+
+    // How long a wait sleeps at most between two looks at its condition
+    // when nothing comes from the program (20 ms); 0 spins, for
+    // measurements.
+    void set_poll_step(Timeout step) { poll_step_ = step; }
 
     // Changes the window size (the program gets SIGWINCH).
     void resize(int cols, int rows);
@@ -107,6 +140,9 @@ public:
     // The terminal modes now (after the program ended: what it left behind).
     termios modes() const;
     pid_t pid() const { return pid_; }
+    // The scratch folder of the program's state; empty when the caller
+    // named one.
+    const std::string& scratch_state() const { return scratch_state_; }
 
 private:
     // Reads what is there, waiting at most `wait`; false when nothing more can come.
@@ -123,7 +159,17 @@ private:
     int rows_;
     int bells_ = 0;
     std::size_t received_ = 0;
+    struct Watch {
+        int col = 0, row = 0;  // 0: nothing watched
+        char want = 0;
+        char last = 0;
+        int drawn = 0;
+        std::chrono::steady_clock::time_point at{};
+    } watch_;
     bool cursor_visible_ = true;
+    std::string scratch_state_;
+    long long read_goal_ = 0;  // bytes the program has read once it has read all typed
+    Timeout poll_step_ = std::chrono::milliseconds(20);
 };
 
 // Text with control bytes shown readably, for failure messages.

@@ -168,10 +168,12 @@ inline std::unique_ptr<Session> probe(std::vector<std::string> args, Options opt
 inline void expect_modes_restored(const termios& t) {
     EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
     EXPECT_NE(t.c_iflag & ICRNL, 0u);
+    EXPECT_NE(t.c_iflag & IXON, 0u) << "the terminal's own flow control (a new terminal has it on)";
 }
 
 inline void expect_modes_for_play(const termios& t) {
     EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u) << "the game reads key by key, without echo";
+    EXPECT_EQ(t.c_iflag & IXON, 0u) << "flow control is off, so Ctrl-S cannot stop the output";
 }
 
 }  // namespace e2e

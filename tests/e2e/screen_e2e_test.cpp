@@ -203,5 +203,38 @@ INSTANTIATE_TEST_SUITE_P(
                     SmallCase{"DuringShortDelays", {"steps", "30"}, 79, 30, 100, 30, "waiting", 11, 3}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// COLUMNS and LINES left over in the environment never outweigh the size
+// the terminal itself reports.
+struct EnvSizeCase {
+    const char* what;
+    int cols, rows;         // the terminal's own size
+    const char* columns;    // COLUMNS and LINES exported
+    const char* lines;
+    const char* text;       // shown
+    int col, row;
+};
+void PrintTo(const EnvSizeCase& c, std::ostream* os) { *os << c.what; }
+
+class EnvironmentSize : public testing::TestWithParam<EnvSizeCase> {};
+
+TEST_P(EnvironmentSize, TheTerminalsOwnSizeWins) {
+    const EnvSizeCase& c = GetParam();
+    Options options = sized(c.cols, c.rows);
+    options.env = {std::string("COLUMNS=") + c.columns, std::string("LINES=") + c.lines};
+    auto s = probe({"layout"}, options);
+    ASSERT_TRUE(s->wait_for_text_at(c.col, c.row, c.text)) << s->dump();
+    const bool notice = std::string_view(c.text).rfind("this game needs", 0) == 0;
+    EXPECT_EQ(s->contains("this game needs"), notice) << s->dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnvironmentSize,
+    testing::Values(EnvSizeCase{"TooSmallInTheEnvironment", 80, 24, "10", "5", "BOTTOM24", 73, 24},
+                    EnvSizeCase{"LargerInTheEnvironment", 60, 20, "200", "60",
+                                "this game needs 80x24, the terminal is 60x20", 1, 1},
+                    EnvSizeCase{"ColumnsOnly", 100, 30, "10", "30", "TOP LEFT", 11, 3},
+                    EnvSizeCase{"NotNumbers", 80, 25, "wide", "tall", "TOP LEFT", 1, 1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 }  // namespace
 }  // namespace e2e

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WayOut{"CtrlCAtTheTitle", kAtTheTitle, Way::typed, "\x03", 0, 128 + SIGINT, ""},
                     WayOut{"TermAtThePad", kAtThePad, Way::signal, nullptr, SIGTERM, 128 + SIGTERM, ""},
                     WayOut{"HangupOnAPage", kOnAPage, Way::signal, nullptr, SIGHUP, 128 + SIGHUP, ""},
-                    WayOut{"LostTerminalAtThePad", kAtThePad, Way::lost_terminal, nullptr, 0, 128 + SIGHUP, ""},
+                    WayOut{"LostTerminalAtThePad", kAtThePad, Way::lost_terminal, nullptr, 0, 1, kClosed},
                     WayOut{"ClosedInputAtThePad", kAtThePad, Way::closed_input, nullptr, 0, 1, kClosed}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -25,6 +25,7 @@
 #include "console/journal.h"
 #include "console/journal_recorder.h"
 #include "journal_files.h"
+#include "support/private_mounts.h"
 
 namespace {
 
@@ -71,26 +72,6 @@ console::Journal parsed(const std::string& text) {
     return p.journal;
 }
 
-// This test process in mount and (when not root) user namespaces of its
-// own, so that it may mount a small tmpfs. Each test runs in a process of
-// its own under CTest; all in one process, the namespaces are made once.
-bool own_mounts() {
-    static const bool ok = [] {
-        const uid_t uid = ::geteuid();
-        const gid_t gid = ::getegid();
-        if (uid == 0) {
-            if (::unshare(CLONE_NEWNS) != 0) return false;
-        } else {
-            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-            write_text("/proc/self/setgroups", "deny");
-            write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-            write_text("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-        }
-        return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    }();
-    return ok;
-}
-
 class JournalFiles : public testing::Test {
 protected:
     void SetUp() override {
@@ -116,9 +97,8 @@ protected:
     }
     // A small tmpfs at `rel`; false when this machine does not allow it.
     bool mount_tmpfs(const std::string& rel, const char* options, unsigned long flags = 0) {
-        if (!own_mounts()) return false;
         fs::create_directories(path(rel));
-        if (::mount("tmpfs", path(rel).c_str(), "tmpfs", flags, options) != 0) return false;
+        if (!test_support::mount_tmpfs(path(rel), options, flags)) return false;
         mounts_.push_back(path(rel));
         return true;
     }
@@ -376,7 +356,7 @@ TEST_F(JournalShelf, NothingToResume) {
     EXPECT_FALSE(store.newest_unfinished().found);
     EXPECT_FALSE(JournalFolder(path("missing"), "voyzen").newest_unfinished().found);
     EXPECT_FALSE(JournalFolder("", "voyzen").newest_unfinished().found);
-    EXPECT_EQ(console::term::kNoGameToResume, std::string("no unfinished game to resume"));
+    EXPECT_EQ(console::kNoGameToResume, std::string("no unfinished game to resume"));
 }
 
 TEST_F(JournalShelf, ListsTheJournalsNewestFirst) {

@@ -6,9 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/start.h"
 
@@ -36,15 +40,41 @@ private:
     const console::Clock& clock_;
 };
 
+// Journals kept in memory, oldest first, each made at its first append.
+// Appends can be made to fail from the n-th one on, as a full disk would.
+class MemoryShelf : public console::JournalStore {
+public:
+    struct Kept {
+        std::int64_t started_us = 0;
+        std::string text;
+    };
+
+    std::unique_ptr<console::JournalSink> create(std::int64_t started_us) override;
+    // A sink that goes on with the kept journal `kept`.
+    std::unique_ptr<console::JournalSink> going_on(Kept& kept);
+
+    std::list<Kept> kept;
+    std::optional<std::size_t> fail_from;  // appends of the whole shelf
+    std::size_t appends = 0;
+};
+
 class NullEdition : public console::Edition {
 public:
-    explicit NullEdition(std::string_view keys) : keys_(keys, clock_) {}
+    explicit NullEdition(std::string_view keys, std::string game = "null") : game_(std::move(game)), keys_(keys, clock_) {}
 
     int refuse(const std::string& error) override;
     int answer(const std::string& text) override;
     console::Parts open() override;
     void playing() override { ++played; }
     void finish(const console::Ending& ending, const console::Screen* screen) override;
+
+    // Journals in `shelf` (none when keeps_journals is false), files for
+    // --replay in `files`.
+    console::JournalStore* journals() override { return keeps_journals ? &shelf : nullptr; }
+    std::vector<std::string> journal_lines() override;
+    console::Resumable resumable() override;
+    console::JournalRead read_journal(const std::string& name) override;
+    int decline(const std::string& line) override;
 
     const StringKeys& keys() const { return keys_; }
     const console::VirtualClock& clock() const { return clock_; }
@@ -54,11 +84,16 @@ public:
     int opened = 0;
     int played = 0;
     int finished = 0;
+    std::optional<std::string> declined;
+    bool keeps_journals = true;
+    MemoryShelf shelf;
+    std::map<std::string, std::string> files;
     console::Ending ending;
     // The screen the game stood on at its end; empty when no game ran.
     std::string last_screen;
 
 private:
+    std::string game_;
     console::VirtualClock clock_;
     StringKeys keys_;
     console::SilentSpeaker speaker_;

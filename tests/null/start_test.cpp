@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cardelo/table.h"
+#include "console/journal.h"
 #include "console/start.h"
 #include "null_frontend.h"
 #include "voyzen/core/game.h"
@@ -284,5 +285,205 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeGame,
                                                   {"BYE FOR NOW SPACE CAPTAIN!",
                                                    "You made 0 spins of the cosmic wheel."}}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// ---- the journal of every game -------------------------------------------
+
+const GameMain kTrip = [](Console& con) {
+    voyzen::Game g(con);
+    g.main();
+};
+const GameMain kTable = [](Console& con) {
+    cardelo::Game g(con);
+    g.main();
+};
+
+std::string header(std::uint16_t seed, const char* version = "9.8.7") {
+    return console::journal_header("null", version, seed);
+}
+
+TEST(Journal, EveryGameKeepsOneWithTheSeedItUsedAndTheEndWhenItsMainReturned) {
+    NullEdition seeded("nnb\x1by");
+    ASSERT_EQ(start(seeded, {"--seed=1"}, kTrip), 0);
+    ASSERT_EQ(seeded.shelf.kept.size(), 1u);
+    EXPECT_EQ(seeded.shelf.kept.front().text, header(1) + "nnb\\ey\nend\n");
+    EXPECT_TRUE(seeded.ending.notes.empty());
+
+    // Without --seed, the clock's seed as the game takes it.
+    NullEdition edition("n");
+    start(edition, {}, kTrip);
+    ASSERT_EQ(edition.shelf.kept.size(), 1u);
+    EXPECT_EQ(edition.shelf.kept.front().text, header(null_frontend::StringKeys::kDay & 0xFFFF) + "n");
+}
+
+TEST(Journal, AGameThatDidNotEndByItselfStaysUnfinished) {
+    NullEdition edition("nnb\r");
+    EXPECT_EQ(start(edition, {"--seed=5"}, kTrip), 1);
+    ASSERT_EQ(edition.shelf.kept.size(), 1u);
+    EXPECT_EQ(edition.shelf.kept.front().text, header(5) + "nnb\\r");
+}
+
+TEST(Journal, NoneWithNoJournalNoneForAGameWithoutAKeyAndNoneWhereTheEditionKeepsNone) {
+    NullEdition without("nnb\x1by");
+    EXPECT_EQ(start(without, {"--no-journal", "--seed=5"}, kTrip), 0);
+    EXPECT_TRUE(without.shelf.kept.empty());
+
+    NullEdition keyless("");
+    EXPECT_EQ(start(keyless, {}, kTrip), 1);
+    EXPECT_TRUE(keyless.shelf.kept.empty()) << "a sink keeps nothing before its first key";
+
+    NullEdition nowhere("nnb\x1by");
+    nowhere.keeps_journals = false;
+    EXPECT_EQ(start(nowhere, {}, kTrip), 0);
+    EXPECT_TRUE(nowhere.ending.notes.empty());
+}
+
+TEST(Journal, OneThatCannotBeKeptIsANoteAtTheEndAndTheGamePlaysOn) {
+    NullEdition edition("nnb\x1by");
+    edition.shelf.fail_from = 3;
+    EXPECT_EQ(start(edition, {"--seed=5"}, kTrip), 0);
+    EXPECT_TRUE(edition.ending.finished);
+    EXPECT_NE(edition.last_screen.find("BYE FOR NOW SPACE CAPTAIN!"), std::string::npos);
+    ASSERT_EQ(edition.shelf.kept.size(), 1u);
+    EXPECT_EQ(edition.shelf.kept.front().text, header(5) + "nnb");
+    EXPECT_EQ(edition.ending.notes, std::vector<std::string>{"this game's journal stopped after 3 keys: the shelf is full"});
+}
+
+TEST(Journal, JournalsListsWhatTheEditionKeepsWithoutOpeningIt) {
+    NullEdition edition("");
+    edition.shelf.kept.push_back({1, header(7) + "ny"});
+    edition.shelf.kept.push_back({2, header(8) + "n\nend\n"});
+    EXPECT_EQ(start(edition, {"--journals"}, kTrip), 0);
+    EXPECT_EQ(edition.opened, 0);
+    EXPECT_EQ(edition.answered, "8 1 finished\n7 2 unfinished\n");
+}
+
+// A whole game played without a break, then cut after k keys (its input
+// closed there) and resumed with the keys after the cut: the resumed game
+// ends on the same screen at the same moment, and its journal goes on in
+// the same place to the same text.
+struct CutCase {
+    const char* what;
+    GameMain main;
+    std::string keys;
+    std::vector<std::size_t> cuts;
+    int status;         // of the unbroken game
+    const char* shows;  // on its last screen
+};
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.what; }
+
+class ResumeThroughTheStart : public testing::TestWithParam<CutCase> {};
+
+TEST_P(ResumeThroughTheStart, EndsWhereTheUnbrokenGameEndsWithTheSameJournal) {
+    const CutCase& c = GetParam();
+    NullEdition whole(c.keys);
+    const int status = start(whole, {"--seed=321"}, c.main);
+    ASSERT_EQ(status, c.status) << whole.last_screen;
+    ASSERT_NE(whole.last_screen.find(c.shows), std::string::npos) << whole.last_screen;
+    ASSERT_EQ(whole.shelf.kept.size(), 1u);
+    const std::string journal = whole.shelf.kept.front().text;
+    for (const std::size_t cut : c.cuts) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " keys");
+        NullEdition first(c.keys.substr(0, cut));
+        EXPECT_EQ(start(first, {"--seed=321"}, c.main), 1);
+        ASSERT_EQ(first.shelf.kept.size(), 1u);
+
+        NullEdition second(c.keys.substr(cut));
+        second.shelf = first.shelf;
+        EXPECT_EQ(start(second, {"--resume"}, c.main), status) << second.ending.message;
+        EXPECT_EQ(second.played, 1);
+        EXPECT_EQ(second.last_screen, whole.last_screen);
+        ASSERT_EQ(second.shelf.kept.size(), 1u) << "it goes on in the journal it resumed";
+        EXPECT_EQ(second.shelf.kept.front().text, journal);
+        EXPECT_EQ(second.ending.finished, whole.ending.finished);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ResumeThroughTheStart,
+    testing::Values(CutCase{"TripQuitAfterSpins", kTrip, "nnb\rn\re\rr\rf\rn\re\rn\r5\r\ry\rn\x1by", {1, 3, 4, 9, 15}, 0, "BYE FOR NOW"},
+                    CutCase{"TripLostMidway", kTrip, "nyb\r\r\rn\re\rf\r\r7\r\rr\r", {2, 5, 10}, 1, "Press E - F - R or N"},
+                    CutCase{"TableToTheTally", kTable, "nn25\rns7.50\rnh1\b10\rns999\r", {2, 4, 5, 12, 20}, 0, "Bye for now pal!"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Resume, WithoutAnUnfinishedGameItIsDeclinedBeforeTheFrontEndOpens) {
+    NullEdition edition("");
+    edition.shelf.kept.push_back({1, header(7) + "n\nend\n"});
+    EXPECT_EQ(start(edition, {"--resume"}, kTrip), 2);
+    EXPECT_EQ(edition.declined, "no unfinished game to resume");
+    EXPECT_EQ(edition.opened, 0);
+    EXPECT_EQ(edition.finished, 0);
+}
+
+TEST(Resume, AJournalOfAnotherVersionPlaysWithANote) {
+    NullEdition edition("\x1by");
+    edition.shelf.kept.push_back({1, header(7, "0.1.0") + "nnb"});
+    EXPECT_EQ(start(edition, {"--resume"}, kTrip), 0);
+    EXPECT_NE(edition.last_screen.find("BYE FOR NOW SPACE CAPTAIN!"), std::string::npos);
+    EXPECT_EQ(edition.ending.notes,
+              std::vector<std::string>{"this journal was written by version 0.1.0; the rules may have changed since"});
+    EXPECT_EQ(edition.shelf.kept.front().text, header(7, "0.1.0") + "nnb\\ey\nend\n");
+}
+
+TEST(Resume, WithNoJournalItPlaysTheJournalButLeavesItAsItWas) {
+    NullEdition edition("\x1by");
+    edition.shelf.kept.push_back({1, header(7) + "nnb"});
+    EXPECT_EQ(start(edition, {"--resume", "--no-journal"}, kTrip), 0);
+    EXPECT_NE(edition.last_screen.find("BYE FOR NOW SPACE CAPTAIN!"), std::string::npos);
+    EXPECT_EQ(edition.shelf.kept.front().text, header(7) + "nnb");
+}
+
+TEST(Replay, AFinishedJournalEndsAsTheGameEndsAndKeepsNothingNew) {
+    NullEdition whole("nnb\x1by");
+    start(whole, {"--seed=9"}, kTrip);
+    NullEdition edition("xyz");
+    edition.files["trip.journal"] = whole.shelf.kept.front().text;
+    EXPECT_EQ(start(edition, {"--replay", "trip.journal"}, kTrip), 0);
+    EXPECT_EQ(edition.last_screen, whole.last_screen);
+    EXPECT_EQ(edition.keys().read, 0u) << "no key of the player's was read";
+    EXPECT_TRUE(edition.shelf.kept.empty());
+}
+
+TEST(Replay, AnUnfinishedJournalGoesOnLiveInANewJournalMadeAtTheFirstLiveKey) {
+    NullEdition whole("nnb\x1by");
+    start(whole, {"--seed=1"}, kTrip);
+    NullEdition watched("");
+    watched.files["t"] = header(1) + "nnb";
+    EXPECT_EQ(start(watched, {"--replay=t"}, kTrip), 1);
+    EXPECT_TRUE(watched.shelf.kept.empty()) << "only watched to its end: nothing kept";
+
+    NullEdition edition("\x1by");
+    edition.files["t"] = header(1) + "nnb";
+    EXPECT_EQ(start(edition, {"--replay=t"}, kTrip), 0);
+    EXPECT_EQ(edition.last_screen, whole.last_screen);
+    ASSERT_EQ(edition.shelf.kept.size(), 1u);
+    EXPECT_EQ(edition.shelf.kept.front().text, whole.shelf.kept.front().text);
+
+    NullEdition unkept("\x1by");
+    unkept.files["t"] = header(1) + "nnb";
+    EXPECT_EQ(start(unkept, {"--replay=t", "--no-journal"}, kTrip), 0);
+    EXPECT_TRUE(unkept.shelf.kept.empty());
+}
+
+TEST(Replay, AJournalThatCannotBeReadIsDeclinedWithItsLineBeforeTheFrontEndOpens) {
+    const struct {
+        const char* text;  // nullptr: no such file
+        const char* line;
+    } cases[] = {
+        {nullptr, "j: No such file or directory"},
+        {"null journal 1\nversion 1\nseed x\nkeys\n", "j:3: not a seed: 'x'"},
+        {"voyzen journal 1\nversion 1\nseed 1\nkeys\n", "j:1: a journal of voyzen, not of null"},
+        {"null journal 2\nversion 1\nseed 1\nkeys\n", "j:1: unknown journal format: '2'"},
+        {"null journal 1\nversion 1\nseed 1\nkeys\nab\\q\n", "j:5: unknown escape: '\\q'"},
+        {"null journal 1\nversion 1\nseed 1\nkeys\nend\nx\n", "j:6: text after end: 'x'"},
+        {"null journal 1\nversion 1\nseed 1\nkeys\nab\\", "j:5: the file ends inside an escape"},
+    };
+    for (const auto& c : cases) {
+        NullEdition edition("");
+        if (c.text != nullptr) edition.files["j"] = c.text;
+        EXPECT_EQ(start(edition, {"--replay", "j"}, kTrip), 2) << c.line;
+        EXPECT_EQ(edition.declined, c.line);
+        EXPECT_EQ(edition.opened, 0);
+    }
+}
 
 }  // namespace

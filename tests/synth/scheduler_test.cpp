@@ -302,4 +302,54 @@ TEST(SchedulerTrace, KeepsTheFirstEventsUpToItsCapacityAndRendersTheSame) {
     EXPECT_EQ(cut.out, full.out) << "what is traced changes nothing that sounds";
 }
 
+// Whether anything is left to play after the requests sent and `blocks`
+// blocks rendered: what lets the page pause its audio at a prompt.
+struct IdleCase {
+    std::string name;
+    std::vector<Sent> sent;
+    std::size_t blocks;
+    bool idle;
+};
+
+class Idle : public testing::TestWithParam<IdleCase> {};
+
+TEST_P(Idle, OnlyWhenNothingIsWaitingOrSounding) {
+    const IdleCase& c = GetParam();
+    Scheduler s(page());
+    std::vector<std::int16_t> block(kBlock);
+    std::size_t next = 0;
+    for (std::size_t b = 0; b < c.blocks; ++b) {
+        for (; next < c.sent.size() && c.sent[next].block <= b; ++next) {
+            s.push(c.sent[next].kind, c.sent[next].hz, c.sent[next].stamp, c.sent[next].lag);
+        }
+        s.render(block.data(), kBlock);
+    }
+    for (; next < c.sent.size(); ++next) s.push(c.sent[next].kind, c.sent[next].hz, c.sent[next].stamp, c.sent[next].lag);
+    EXPECT_EQ(s.idle(), c.idle);
+}
+
+// The latency is 2400 samples, under 19 blocks.
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, Idle,
+    testing::ValuesIn(std::vector<IdleCase>{
+        {"NothingEverSent", {}, 10, true},
+        {"AToneNotYetDue", {tone(0, 1000, 0)}, 10, false},
+        {"AToneSounding", {tone(0, 1000, 0)}, 40, false},
+        {"AToneAndItsEndBothPlayed", {tone(0, 1000, 0), off(0, 480)}, 40, true},
+        {"TheEndPlayedButAnotherToneQueued", {tone(0, 1000, 0), off(0, 480), tone(39, 500, 4800)}, 40, false},
+        {"AnUltrasonicRequestSilences", {tone(0, 1000, 0), tone(0, 30000, 480)}, 40, true},
+        {"ARequestThatChangesNothingLeavesTheToneOn", {tone(0, 1000, 0), tone(0, 15, 480)}, 40, false},
+        {"SentAfterTheLastBlock", {tone(0, 1000, 0), off(0, 480), tone(99, 500, 9600)}, 40, false},
+    }),
+    [](const testing::TestParamInfo<IdleCase>& i) { return i.param.name; });
+
+TEST(SchedulerIdle, NotWhileAStopFades) {
+    Scheduler s(page());
+    std::vector<std::int16_t> block(kBlock);
+    s.render(block.data(), kBlock);
+    ASSERT_TRUE(s.idle());
+    s.stop();
+    EXPECT_FALSE(s.idle());
+}
+
 }  // namespace

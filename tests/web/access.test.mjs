@@ -10,6 +10,7 @@ import { siteFixture } from './lib/fixture.mjs';
 import { Lockstep, pageUrl } from './lib/lockstep.mjs';
 import { PageGame } from './lib/browser.mjs';
 import { pilotFor } from './lib/pilots.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 // What the region must say between two terminal screens: the rows that
 // differ, trimmed, blank ones left out, top to bottom, after "(beep)" when
@@ -29,7 +30,7 @@ const PLAYS = [
   { game: 'cardelo', seed: 5, plan: ['k', 'k', 'n', 'y', '1', '2', 'Backspace', '0', 'Enter', { hands: 2, bet: '10' }, '9', '9', '9', 'Enter'] },
 ];
 
-describe('the page for a screen reader and a keyboard', { concurrency: true }, () => {
+describe('the page for a screen reader and a keyboard', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
   for (const c of PLAYS) {

@@ -7,6 +7,7 @@ import { describe, it } from 'node:test';
 import { siteFixture } from './lib/fixture.mjs';
 import { key } from './lib/keys.mjs';
 import { Lockstep } from './lib/lockstep.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const DROPPED = [
   'ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete',
@@ -18,7 +19,7 @@ const DROPPED = [
 // Each dropped key between two keys that edit the bet line.
 const EDITS = ['1', 'Backspace', '2', '5', 'Backspace', '0'];
 
-describe('keys the games never see', { concurrency: true }, () => {
+describe('keys the games never see', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
   for (const [i, group] of [DROPPED.slice(0, 12), DROPPED.slice(12)].entries()) {

@@ -13,6 +13,7 @@ import { PageGame } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { pageUrl } from './lib/lockstep.mjs';
 import { ROOT } from './lib/paths.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const SHOTS = process.env.WEB_SHOTS_DIR ?? path.join(ROOT, 'build/web-shots');
 
@@ -67,7 +68,7 @@ function measure() {
 
 const inside = (r, w, h) => r.left >= 0 && r.top >= 0 && r.right <= w + 0.5 && r.bottom <= h + 0.5;
 
-describe('the layout on phones, tablets and a desk', { concurrency: true }, () => {
+describe('the layout on phones, tablets and a desk', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
   fs.mkdirSync(SHOTS, { recursive: true });
 

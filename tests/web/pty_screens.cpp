@@ -4,6 +4,9 @@
 //
 //     pty_screens PROGRAM [ARG...]
 //
+// The program's state (its journals) goes to $PTY_SCREENS_STATE when that
+// is set, else to a scratch folder of its own.
+//
 // Reads commands on stdin, one a line:
 //     key HEX    type these bytes (hex: "0d" is Enter, "1b5b41" an arrow)
 //     quit       end the program and exit
@@ -134,6 +137,7 @@ private:
         o.stderr_path = "/dev/null";
         // Sound on plays through a device that needs no sound card.
         o.env = {"SDL_AUDIODRIVER=dummy"};
+        if (const char* state = std::getenv("PTY_SCREENS_STATE")) o.env.push_back(std::string("XDG_STATE_HOME=") + state);
         return o;
     }
 

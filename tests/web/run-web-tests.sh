@@ -6,8 +6,12 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
-# The files and the cases in each run side by side: they mostly wait on
-# the games' own pauses, so they share two cores well.
-exec node --test --test-concurrency=4 --test-timeout=150000 \
+# The files and the cases in each (lib/pace.mjs) run side by side: they
+# mostly wait on the games' own pauses, so a few share a core well. A file's
+# cases together may take minutes on two cores; a case that hangs is ended
+# by its own waits' deadlines long before the file's limit.
+cores=$(nproc 2>/dev/null || echo 2)
+files=$(( cores >= 8 ? 4 : 2 ))
+exec node --test --test-concurrency="$files" --test-timeout=1200000 \
     --test-reporter=./tests/web/lib/reporter.mjs --test-reporter-destination=stdout \
     tests/web/*.test.mjs

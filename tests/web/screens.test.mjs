@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { siteFixture } from './lib/fixture.mjs';
 import { expectSameScreen, Lockstep } from './lib/lockstep.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const PAGES_V = ['y', 'b', 'c', 'C', 'c', 'b', 'B', 'r'];        // through the instruction pages and back
 const PAGES_C = ['k', 'Y', 'b', 'c', 'C', 'c', 'b', 'b', 'R'];   // with a refused key first
@@ -25,7 +26,7 @@ const CASES = [
     plan: ['N', 'n', { hands: 6, bet: '5' }, '9', '9', '9', 'Enter'] },
 ];
 
-describe('the page shows the terminal\'s screens', { concurrency: true }, () => {
+describe('the page shows the terminal\'s screens', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
   for (const c of CASES) {

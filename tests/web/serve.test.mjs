@@ -11,6 +11,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startServer } from './lib/browser.mjs';
 import { SERVER } from './lib/paths.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const MTIME = new Date('2024-01-02T03:04:05Z');
 const LAST_MODIFIED = 'Tue, 02 Jan 2024 03:04:05 GMT';
@@ -140,7 +141,7 @@ function expectResponse(got, want, what) {
   if (want.body !== undefined) assert.deepEqual(got.body, Buffer.from(want.body), `${what}: body`);
 }
 
-describe('the static server', { concurrency: true }, () => {
+describe('the static server', { concurrency: CASES_AT_ONCE }, () => {
   let folders;
   let server;
   let port;
@@ -409,6 +410,28 @@ describe('the static server', { concurrency: true }, () => {
       assert.equal(run.stderr, `serve: PORT must be a number from 0 to 65535, not '${value}'\n`);
     }));
   });
+  it('with SERVE_LOG=1 each response is a line: method, path, status and the bytes sent', async () => {
+    const logged = await startServer({ args: [folders.site], log: true });
+    try {
+      const other = Number(new URL(logged.url).port);
+      const text = request(other, { target: '/data.bin' }) + request(other, { method: 'HEAD', target: '/index.html' })
+        + request(other, { target: '/data.bin', headers: { 'If-None-Match': tag } })
+        + request(other, { target: '/missing%0a?x=1', headers: { Connection: 'close' } });
+      const bytes = await exchange(other, text);
+      const { responses } = parseResponses(bytes, ['GET', 'HEAD', 'GET', 'GET']);
+      assert.deepEqual(responses.map((r) => r.status), [200, 200, 304, 404]);
+      for (let i = 0; i < 50 && logged.responses.length < 4; ++i) await new Promise((r) => setTimeout(r, 20));
+      assert.deepEqual(logged.responses.map(({ method, path, status }) => [method, path, status]), [
+        ['GET', '/data.bin', 200], ['HEAD', '/index.html', 200], ['GET', '/data.bin', 304], ['GET', '/missing%0a?x=1', 404],
+      ]);
+      // Every byte the connection carried, each counted once.
+      assert.equal(logged.responses.reduce((n, r) => n + r.bytes, 0), bytes.length);
+      assert.ok(logged.responses[0].bytes > DATA.length, 'the first counts the file and its headers');
+    } finally {
+      await logged.close();
+    }
+  });
+
   it('PORT of digits with leading zeros is taken', async () => {
     const other = await startServer({ args: [folders.site], port: '0000' });
     await other.close();

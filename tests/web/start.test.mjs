@@ -9,6 +9,7 @@ import { siteFixture } from './lib/fixture.mjs';
 import { expectSameScreen, pageUrl } from './lib/lockstep.mjs';
 import { gameBinary } from './lib/paths.mjs';
 import { TerminalGame } from './lib/terminal.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const GAMES = ['voyzen', 'cardelo'];
 
@@ -26,7 +27,7 @@ async function waitState(page, states, timeout = 20000) {
   return page.evaluate(() => document.querySelector('#screen').getAttribute('data-state'));
 }
 
-describe('starting the pages', { concurrency: true }, () => {
+describe('starting the pages', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
   it('the index links both games and says how to play, with no console error', async () => {
@@ -74,7 +75,7 @@ describe('starting the pages', { concurrency: true }, () => {
   }
 
   // Seeds at the ends of the range play the terminal's game.
-  for (const [game, seed] of [['voyzen', 0], ['cardelo', 65535]]) {
+  for (const [game, seed] of [['voyzen', 0], ['cardelo', 65535], ['voyzen', '000001']]) {
     it(`${game}: ?seed=${seed} shows the terminal's first screen`, async () => {
       const context = await site.context();
       const term = await TerminalGame.start(game, ['--seed', String(seed)]);
@@ -90,8 +91,12 @@ describe('starting the pages', { concurrency: true }, () => {
   }
 
   // As the address holds them: the message quotes them so, undecoded
-  // ("+5" is no " 5", "%00" no empty string).
-  const BAD_SEEDS = ['abc', '-1', '65536', '1.5', '', '99999999999999999999', '12x', '+5', '%00', '%2B5', '5%20'];
+  // ("+5" is no " 5", "%00" no empty string). An address holds a control
+  // character or a letter beyond ASCII only percent-encoded, so the page
+  // can never be handed one raw (the terminal's escaping of those is held
+  // by its own tests).
+  const BAD_SEEDS = ['abc', '-1', '65536', '1.5', '', '99999999999999999999', '12x', '0000065536', '+5', '%00',
+    '%2B5', '5%20', encodeURIComponent('\x1b]0;pwned\x07\x1b[2J'), encodeURIComponent('caf\u00e9')];
   for (const [i, seed] of BAD_SEEDS.entries()) {
     const game = GAMES[i % 2];
     it(`${game}: ?seed=${JSON.stringify(seed)} is refused as the terminal refuses it`, async () => {
@@ -99,6 +104,7 @@ describe('starting the pages', { concurrency: true }, () => {
       assert.equal(term.status, 2);
       const said = term.stderr.split('\n')[0].replace(`${game}: `, '');
       assert.equal(said, `invalid seed '${seed}'`);
+      assert.doesNotMatch(said, /[^\x20-\x7e]/, 'the message is printable ASCII only');
       // The page then says which seeds there are, as --help says it.
       const help = spawnSync(gameBinary(game), ['--help'], { encoding: 'utf8' }).stdout;
       const range = help.match(/--seed=N +play the game of seed N, ([^,]+),/)?.[1];

@@ -113,7 +113,9 @@ describe('the page\'s worklet, live', () => {
       const g = await PageGame.open(context, `${site.server.url}cardelo.html?seed=4&capture=1`);
       await g.press('n');
       await g.press('y');  // sound on: the opening tune
-      assert.equal((await g.page.evaluate(() => window.speakerStats())).state, 'running');
+      // The context runs, or is paused already: the tune is over and the
+      // game waits for a key.
+      assert.match((await g.page.evaluate(() => window.speakerStats())).state, /^(running|suspended)$/);
       const tune = nativeEvents('cardelo.introsnd').events.filter(([, kind]) => kind !== 2);
       // The worklet applies each request a little after the game made it.
       const { samples, trace } = await g.page.evaluate(async (count) => {

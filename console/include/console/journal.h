@@ -64,6 +64,25 @@ struct ParsedJournal {
 // reads; see version_warning.
 ParsedJournal parse_journal(std::string_view text, std::string_view game);
 
+// A journal as an edition reads one it was given (a file named on the
+// command line, one dropped onto a page, one in a page's address): either
+// the journal or the one line that says what is wrong, after the program's
+// name ("FILE: No such file or directory", "FILE:3: not a seed: 'x'").
+struct JournalRead {
+    std::optional<Journal> journal;
+    std::size_t bytes = 0;  // the text's length
+    std::string error;
+};
+
+// Reads the text of the journal `name` (the name only goes into the error).
+// A text longer than `cap` is refused whole.
+JournalRead read_journal_text(std::string_view name, std::string_view text, std::string_view game, std::size_t cap);
+// What the error says of a journal longer than `cap`.
+std::string journal_too_long(std::size_t cap);
+
+// What --resume says when there is no unfinished game of its own.
+inline constexpr const char* kNoGameToResume = "no unfinished game to resume";
+
 // The error as the terminal prints it after the program's name:
 // "FILE:3: not a seed: 'x'" (the file name made safe to show).
 std::string journal_error_line(std::string_view file, const JournalError& error);

@@ -24,7 +24,9 @@ namespace console {
 
 class Resume {
 public:
-    Resume(Frontend& live, Clock& clock, Speaker& speaker, std::vector<int> keys);
+    // `on_live` runs once, when the game goes live, after its screen is
+    // shown.
+    Resume(Frontend& live, Clock& clock, Speaker& speaker, std::vector<int> keys, std::function<void()> on_live = {});
     Resume(const Resume&) = delete;
     Resume& operator=(const Resume&) = delete;
 
@@ -90,6 +92,7 @@ private:
     Micros offset_ = 0;               // live: the game's timeline minus the live clock
     bool opened_ = false;             // the game turned sound on
     std::optional<std::int16_t> tone_;  // the tone sounding, while the keys go through
+    std::function<void()> on_live_;
     Keys keys_{*this};
     Time time_{*this};
     Sound sound_{*this};

@@ -67,7 +67,8 @@ public:
     std::size_t keys_kept() const { return kept_; }
 
 private:
-    void put(std::string text, std::size_t keys) noexcept;
+    // May throw (out of memory); its callers stop the journal then.
+    void put(std::string_view text, std::size_t keys);
     void stop(const std::string& why) noexcept;
 
     JournalWriter writer_;

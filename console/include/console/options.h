@@ -21,13 +21,25 @@ struct Options {
     // Seeds the generator instead of the clock: the same seed and the same
     // keys give the same game.
     std::optional<std::uint16_t> seed;
+    // The journal's modes, each alone on the line (but for no_journal):
+    // go on with the newest unfinished game, play a journal back for
+    // watching, list the journals.
+    bool resume = false;
+    std::optional<std::string> replay;  // the journal's file
+    bool journals = false;
+    // Play without keeping a journal.
+    bool no_journal = false;
 };
 
 // Options come first in the order given: the first --help or --version
 // ends the reading, and so does the first bad one. An argument that is not
 // an option (also one after "--") is refused once the options are read.
 // The error line has no program name, e.g. "unrecognized option '--bogus'",
-// "invalid argument 'foo'", "invalid seed 'abc'".
+// "invalid argument 'foo'", "invalid seed 'abc'"; the argument it quotes is
+// shown as safe_text shows outside text (ESC as \e, other control
+// characters and bytes outside printable ASCII as \xNN). --seed, --resume,
+// --replay and --journals go with none of the others: "options '--resume'
+// and '--seed' cannot be used together".
 struct ParsedOptions {
     Options options;
     std::string error;
@@ -36,8 +48,8 @@ struct ParsedOptions {
 
 ParsedOptions parse_options(int argc, const char* const* argv);
 
-// A seed as the command line or a page address gives it: decimal digits
-// only, 0 to 65535.
+// A seed as the command line, a page address or a journal gives it:
+// decimal digits only, 0 to 65535, with any number of leading zeros.
 std::optional<std::uint16_t> parse_seed(std::string_view text);
 // The seeds parse_seed takes, as --help and the page tell the player.
 inline constexpr const char* kSeedRange = "a whole number from 0 to 65535";

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/journal.h"
+#include "console/journal_recorder.h"
 #include "console/options.h"
 #include "console/screen.h"
 #include "console/speaker.h"
@@ -46,6 +49,19 @@ struct CannotStart : std::runtime_error {
     int status;
 };
 
+// The journal --resume goes on with, as an edition found it.
+struct Resumable {
+    // The journal, or the line that says why it cannot be read; neither
+    // when there is no unfinished game to resume.
+    JournalRead read;
+    // Where the journal goes on, holding its text already (and keeping any
+    // other game from resuming it meanwhile); none: it is only played.
+    std::unique_ptr<JournalSink> sink;
+    // A line for the player about the choice ("a newer unfinished game is
+    // in play elsewhere; ..."), or empty.
+    std::string note;
+};
+
 // A front end as start_game uses it, in the order of its calls.
 class Edition {
 public:
@@ -57,6 +73,22 @@ public:
     // --help or --version: shows `text` (which ends in a newline) and
     // returns the status.
     virtual int answer(const std::string& text) = 0;
+    // The journals, asked before the front end opens. An edition without
+    // them keeps none, lists none and resumes none.
+    //
+    // Where this edition keeps the journals of new games; nullptr: nowhere.
+    virtual JournalStore* journals() { return nullptr; }
+    // --journals: one line for each journal kept, newest first.
+    virtual std::vector<std::string> journal_lines() { return {}; }
+    // --resume: the newest unfinished journal that no game plays now.
+    virtual Resumable resumable() { return {}; }
+    // --replay NAME: the journal of that name.
+    virtual JournalRead read_journal(const std::string& name);
+    // The game cannot begin as asked (nothing to resume, a journal that
+    // cannot be read): says `line` as an error of the program, before the
+    // front end is touched, and returns the status (2 as a rule).
+    virtual int decline(const std::string& line) = 0;
+
     // Opens the front end for a game. Throws CannotStart where the game
     // cannot be played; any other exception is a failure to start (status 1,
     // "cannot start: " and what it says). The parts stay valid until finish.
@@ -65,8 +97,8 @@ public:
     virtual void playing() {}
     // Called once after open, whether it succeeded or not, with the speaker
     // already silenced: puts the front end back as it found it, then tells
-    // the player `ending`. `screen` is the game's screen, nullptr when no
-    // game ran.
+    // the player `ending` (its notes include the journal's). `screen` is the
+    // game's screen, nullptr when no game ran.
     virtual void finish(const Ending& ending, const Screen* screen) = 0;
 };
 

@@ -35,13 +35,15 @@ export async function launchBrowser(options = {}) {
 }
 
 // Runs web/serve.mjs (on the site, or on the folder in `args`) on a free
-// port (or $PORT as `port`); resolves once it prints its address.
-export async function startServer({ timeoutMs = 20000, args = [], port = '0' } = {}) {
+// port (or $PORT as `port`); resolves once it prints its address. With
+// `log`, `responses` lists what it has sent: {method, path, status, bytes}.
+export async function startServer({ timeoutMs = 20000, args = [], port = '0', log = false } = {}) {
   const proc = spawn(process.execPath, [SERVER, ...args], {
     cwd: ROOT,
-    env: { ...process.env, PORT: port },
+    env: { ...process.env, PORT: port, SERVE_LOG: log ? '1' : '' },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+  const responses = [];
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr += d; });
   const lines = readline.createInterface({ input: proc.stdout });
@@ -52,11 +54,14 @@ export async function startServer({ timeoutMs = 20000, args = [], port = '0' } =
         clearTimeout(timer);
         resolve(line);
       }
+      const m = /^([A-Z]+) (\S+) (\d{3}) (\d+)$/.exec(line);
+      if (m) responses.push({ method: m[1], path: m[2], status: Number(m[3]), bytes: Number(m[4]) });
     });
     proc.on('exit', (code) => reject(new Error(`the server exited (${code}): ${stderr}`)));
   });
   return {
     url,
+    responses,
     async close() {
       if (proc.exitCode !== null) return;
       const gone = new Promise((resolve) => proc.on('exit', resolve));

@@ -23,9 +23,10 @@ export function expectSameScreen(termSnap, pageSnap, keys) {
 }
 
 export class Lockstep {
-  static async start(context, base, game, seed) {
+  // `stateHome`: where the terminal game keeps its journal.
+  static async start(context, base, game, seed, { stateHome } = {}) {
     const [term, page] = await Promise.all([
-      TerminalGame.start(game, ['--seed', String(seed)]),
+      TerminalGame.start(game, ['--seed', String(seed)], { stateHome }),
       PageGame.open(context, pageUrl(base, game, seed)),
     ]);
     const both = new Lockstep(game, term, page);

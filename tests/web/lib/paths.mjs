@@ -16,3 +16,4 @@ export const gameBinary = (game) => path.join(NATIVE, 'bin', game);
 export const ptyScreens = path.join(NATIVE, 'tests/web/pty_screens');
 export const nativeSynth = path.join(NATIVE, 'tests/web/synth_render');
 export const wasmSynth = path.join(WASM, 'tests/web/synth_render.js');
+export const asyncifyProbe = path.join(WASM, 'tests/web/asyncify_probe.js');

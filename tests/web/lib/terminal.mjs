@@ -6,9 +6,13 @@ import { gameBinary, ptyScreens } from './paths.mjs';
 import { hex } from './keys.mjs';
 
 export class TerminalGame {
-  // Starts `game` with `args` (["--seed", "7"]); resolves with the first screen.
-  static async start(game, args = []) {
-    const t = new TerminalGame(spawn(ptyScreens, [gameBinary(game), ...args], { stdio: ['pipe', 'pipe', 'pipe'] }));
+  // Starts `game` with `args` (["--seed", "7"]); resolves with the first
+  // screen. Its journals go to `stateHome` (XDG_STATE_HOME) when given, else
+  // to a scratch folder that goes with it.
+  static async start(game, args = [], { stateHome } = {}) {
+    const env = { ...process.env };
+    if (stateHome) env.PTY_SCREENS_STATE = stateHome;
+    const t = new TerminalGame(spawn(ptyScreens, [gameBinary(game), ...args], { stdio: ['pipe', 'pipe', 'pipe'], env }));
     t.first = await t.#next();
     return t;
   }

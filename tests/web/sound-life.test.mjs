@@ -1,0 +1,128 @@
+// The page's sound over a game's life: paused while the game waits for a
+// key with nothing left to play, running again on the next key in time for
+// the sound it makes; and after game upon game with sound, nothing of the
+// games before is left alive.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { describe, it } from 'node:test';
+import { PageGame } from './lib/browser.mjs';
+import { siteFixture } from './lib/fixture.mjs';
+import { nativeSynth } from './lib/paths.mjs';
+import { CASES_AT_ONCE } from './lib/pace.mjs';
+
+const LATENCY = 2400;  // the page's scheduling latency, in samples
+const BLOCK = 128;     // a render quantum
+
+const stats = (g) => g.page.evaluate(() => window.speakerStats());
+
+// Polls `f(arg)` in the page until it is true.
+async function until(g, f, arg, what, timeoutMs = 20000) {
+  for (const deadline = Date.now() + timeoutMs; ;) {
+    if (await g.page.evaluate(f, arg)) return;
+    if (Date.now() > deadline) assert.fail(`timed out waiting until ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+const paused = (g) => until(g, () => window.speakerStats().state === 'suspended', null, 'the sound is paused');
+
+// An effect's requests as the native scripted console records them.
+function nativeRequests(name) {
+  const lines = execFileSync(nativeSynth, ['--events', name], { encoding: 'utf8' }).trim().split('\n');
+  lines.pop();
+  return lines.map((l) => l.split(' ').map(Number)).filter(([, kind]) => kind !== 2);
+}
+
+// How many objects of a kind the page holds, after a full collection.
+async function alive(cdp, prototype) {
+  await cdp.send('HeapProfiler.collectGarbage');
+  const group = 'count';
+  const { result } = await cdp.send('Runtime.evaluate', { expression: `${prototype}.prototype`, objectGroup: group });
+  const { objects } = await cdp.send('Runtime.queryObjects', { prototypeObjectId: result.objectId, objectGroup: group });
+  const { result: n } = await cdp.send('Runtime.callFunctionOn', {
+    objectId: objects.objectId, functionDeclaration: 'function () { return this.length; }', returnByValue: true,
+  });
+  // The handles hold what they name: let them go, or the next count sees it.
+  await cdp.send('Runtime.releaseObjectGroup', { objectGroup: group });
+  return n.value;
+}
+
+describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }, () => {
+  const site = siteFixture();
+
+  it('paused at a prompt with nothing left to play; a key runs it again before the sound it makes', async (t) => {
+    const context = await site.context();
+    try {
+      const g = await PageGame.open(context, `${site.server.url}voyzen.html?seed=1&capture=1`);
+      await g.press('n');
+      await g.press('y');  // sound on: the opening tune, then "Press B when ready"
+      await paused(g);
+      const before = await stats(g);
+      const tune = await g.page.evaluate(() => window.speakerCapture().then((c) => c.trace.length));
+      await new Promise((r) => setTimeout(r, 600));
+      assert.equal((await stats(g)).played, before.played, 'nothing is rendered while paused');
+
+      // A key that makes no sound: running for it, then paused again.
+      await g.press('x');
+      await paused(g);
+
+      // The blast-off: its sound starts where the latency puts it after the
+      // samples played before the pause, and keeps the effect's steps.
+      // Every sample rendered so far: the capture is exact where the
+      // figures lag by up to a report.
+      const held = await g.page.evaluate(() => window.speakerCapture().then((c) => c.samples.length));
+      const taken = await g.keysRead();
+      await g.page.keyboard.press('b');  // 24 s of sound before the next prompt
+      await until(g, (n) => window.keysRead() > n, taken, 'the game has the key');
+      const want = nativeRequests('voyzen.blastoffsnd').slice(0, 40);
+      await until(g, (n) => window.speakerCapture().then((c) => c.trace.length >= n), tune + want.length, 'the blast-off sounds');
+      assert.equal((await stats(g)).state, 'running');
+      const { trace } = await g.page.evaluate(() => window.speakerCapture());
+      const blast = trace.slice(tune, tune + want.length);
+      assert.deepEqual(blast.map(([, kind, hz]) => [kind, hz]), want.map(([, kind, hz]) => [kind, hz]));
+      // Not early, so nothing of it is cut; how late depends on how soon the
+      // worker gets the key on a busy machine, which the benchmark measures.
+      const first = blast[0][0] - held;
+      assert.ok(first >= LATENCY / 2, `the first tone ${first} samples after the pause (the latency is ${LATENCY})`);
+      t.diagnostic(`the first tone ${first} samples after the pause (the latency is ${LATENCY}, a block ${BLOCK})`);
+      const { underruns } = await stats(g);
+      if (underruns === 0) {
+        assert.deepEqual(blast.map(([at]) => at - blast[0][0]), want.map(([at]) => at - want[0][0]));
+      } else {
+        t.diagnostic(`${underruns} underruns: the distances were not compared`);
+      }
+      assert.deepEqual(g.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('after five games with sound, one audio context, one worklet node and one port at most are alive', async () => {
+    const context = await site.context();
+    try {
+      const g = await PageGame.open(context, `${site.server.url}cardelo.html?seed=3`);
+      const cdp = await context.newCDPSession(g.page);
+      const listeners = [];
+      for (let game = 1; game <= 5; ++game) {
+        if (game > 1) {
+          await g.page.getByRole('button', { name: /play again/i }).click();
+          await g.settled(-1);
+        }
+        await g.press('n');
+        await g.press('y');
+        await g.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: 20000 });
+        for (const k of ['9', '9', '9']) await g.press(k);
+        assert.equal((await g.press('Enter')).state, 'ended');
+        await cdp.send('HeapProfiler.collectGarbage');
+        listeners.push((await cdp.send('Memory.getDOMCounters')).jsEventListeners);
+      }
+      for (const kind of ['AudioContext', 'AudioWorkletNode', 'MessagePort']) {
+        const n = await alive(cdp, kind);
+        assert.ok(n <= 1, `${n} ${kind} alive after five games`);
+      }
+      assert.equal(listeners[4], listeners[1], `event listeners after each game: ${listeners}`);
+      assert.deepEqual(g.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
