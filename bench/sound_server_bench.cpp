@@ -611,10 +611,15 @@ Start start(const Server& server, int runs) {
     return out;
 }
 
-void print_latency(const char* when, const Spread& s) {
-    std::printf("%-48s %6.1f ms median (%.1f to %.1f, %d of %d tones)   goal <= %.0f ms   %s\n", when, s.median, s.min,
-                s.max, s.count, s.wanted, kLatencyGoalMs,
-                verdict(s.count > 0 && s.count == s.wanted && s.max <= kLatencyGoalMs));
+// A row without a goal is there for comparison and has no verdict.
+void print_latency(const char* when, const Spread& s, bool goal = true) {
+    std::printf("%-48s %6.1f ms median (%.1f to %.1f, %d of %d tones)   ", when, s.median, s.min, s.max, s.count,
+                s.wanted);
+    if (goal)
+        std::printf("goal <= %.0f ms   %s\n", kLatencyGoalMs,
+                    verdict(s.count > 0 && s.count == s.wanted && s.max <= kLatencyGoalMs));
+    else
+        std::printf("no goal: for comparison\n");
     // The recording's timing holds while what it receives is not held up.
     if (s.recording_delay > 5.0)
         std::printf("%-48s (the recording was held up by as much as %.1f ms: these times may read long)\n", "",
@@ -692,9 +697,8 @@ int main() {
         std::printf("%-48s (the sink at the end of the prompt: %s, latency %s)\n", "", rest.sink.c_str(),
                     rest.sink_latency.c_str());
         const AfterPrompt closed = after_prompt(*server, 2, 0);
-        print_latency("the same, the device just closed at the prompt:", closed.latency);
-        std::printf("%-48s (the sink at the end of the prompt: %s; for comparison, not a goal)\n", "",
-                    closed.sink.c_str());
+        print_latency("the same, the device just closed at the prompt:", closed.latency, false);
+        std::printf("%-48s (the sink at the end of the prompt: %s)\n", "", closed.sink.c_str());
         std::fflush(stdout);
     }
     if (only("blast")) {

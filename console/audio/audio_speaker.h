@@ -59,7 +59,11 @@ struct AudioOptions {
     // device's). Closing a device waits for two of its buffers. With 0 the
     // playing device closes at a prompt and nothing keeps the output awake
     // (for measurements: a sleeping output makes the next tone late).
-    int rest_samples = 8192;
+    // A sound server runs its output at the smallest latency its streams
+    // ask for, and a stream that joins waits for that output's next block:
+    // 8192 samples held the first tone after a prompt 60 ms late, 4096 held
+    // it 5 to 7 ms at 0.3 % of a core (2048: 2 ms at 0.4 %).
+    int rest_samples = 4096;
     std::string rest_device;
     // Whether to rest at prompts at all.
     bool rest = true;
