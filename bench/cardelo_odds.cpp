@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "cardelo_strategy.h"
 #include "console/scripted.h"
 #include "odds_tally.h"
+#include "verdict.h"
 #include "support/game_screens.h"
 
 namespace {
@@ -228,7 +228,7 @@ struct Row {
     std::string goal;     // empty: a report
     std::string against;  // where the goal comes from
     bool pass = true;
-    std::string verdict() const { return goal.empty() ? "report" : odds::verdict(pass); }
+    std::string verdict() const { return goal.empty() ? "report" : bench::verdict(pass); }
 };
 
 // One line per figure: measured, goal, verdict (or "report") and what the
@@ -307,9 +307,6 @@ void print_run(const Strategy& strategy, bool fair, const Figures& f) {
 
 int main(int argc, char** argv) {
     const long hands = odds::take_count(argc, argv, kDefaultHands, "hands per run");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
     const odds::blackjack::AlwaysStand stand;
     const odds::blackjack::BasicStrategy basic;
     struct Entry {
@@ -323,25 +320,10 @@ int main(int argc, char** argv) {
                                {"cardelo/AlwaysStand/TrueShuffle", &stand, true, {}},
                                {"cardelo/BasicStrategy/TrueShuffle", &basic, true, {}}};
     bool failed = false;
-    for (Entry& e : runs) {
-        benchmark::RegisterBenchmark(e.bench, [&e, &failed, hands](benchmark::State& state) {
-            for (auto _ : state) {
-                try {
-                    const auto start = std::chrono::steady_clock::now();
-                    auto run = std::make_unique<Run>(*e.strategy, hands, e.fair);
-                    e.figures = run->play();
-                    e.figures->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                } catch (const std::exception& ex) {
-                    std::fprintf(stderr, "%s: %s\n", e.bench, ex.what());
-                    state.SkipWithError("the game stopped answering as expected");
-                    failed = true;
-                }
-            }
-            state.SetItemsProcessed(hands);
-        })->Iterations(1)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (Entry& e : runs)
+        bench::register_play(e.bench, hands, e.figures, failed,
+                             [&e, hands] { return std::make_unique<Run>(*e.strategy, hands, e.fair)->play(); });
+    if (!bench::run_benchmarks(argc, argv)) return 1;
 
     std::printf("\ncardelo: %s hands per run at a fixed bet of $%.0f; the bankroll is set back to $%.0f before\n"
                 "every bet, so it never runs out and doubling is always offered; the shoe carries on between hands.\n"

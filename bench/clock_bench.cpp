@@ -16,6 +16,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/speaker.h"
+#include "verdict.h"
 
 namespace {
 
@@ -114,8 +115,6 @@ BENCHMARK(ConsoleDelay1ms)->Iterations(1)->UseManualTime()->Unit(benchmark::kMil
 BENCHMARK(RelativeNanosleep1ms)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ConsoleDelay250ms)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
-
 // One line of the goals table; `goal` is right-aligned by the characters it
 // shows, as "±" and "≤" take two or three bytes.
 void print_row(const char* figure, const std::string& measured, const std::string& goal, const char* verdict,
@@ -135,22 +134,19 @@ std::string fixed(const char* format, double v) {
 void print_length(const char* figure, const Figures& f, const char* from) {
     if (!f.measured) return;
     print_row(figure, fixed("%.5f", f.over_nominal), fixed("1 \u00b1 %.4f", kLengthGoal),
-              verdict(std::fabs(f.over_nominal - 1.0) <= kLengthGoal), from);
+              bench::verdict(std::fabs(f.over_nominal - 1.0) <= kLengthGoal), from);
 }
 
 void print_cpu(const char* figure, const Figures& f, double goal, const char* why) {
     if (!f.measured) return;
     print_row(figure, fixed("%.3f %%", 100.0 * f.cpu_share), fixed("\u2264 %.1f %%", 100.0 * goal),
-              verdict(f.cpu_share <= goal), why);
+              bench::verdict(f.cpu_share <= goal), why);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!bench::run_benchmarks(argc, argv)) return 1;
 
     std::printf("\n%-46s %12s %15s  %-7s  %s\n", "figure", "measured", "goal", "verdict", "goal from");
     print_length("console, 5,002 delays of 1 ms: over nominal", console_1ms, "docs/behaviour.md: within 0.01 %");
@@ -161,7 +157,7 @@ int main(int argc, char** argv) {
     // tell absolute deadlines from relative sleeps.
     if (relative_1ms.measured) {
         print_row("control, 5,002 relative sleeps: over nominal", fixed("%.5f", relative_1ms.over_nominal),
-                  fixed("> %.4f", 1.0 + kLengthGoal), verdict(relative_1ms.over_nominal > 1.0 + kLengthGoal),
+                  fixed("> %.4f", 1.0 + kLengthGoal), bench::verdict(relative_1ms.over_nominal > 1.0 + kLengthGoal),
                   "drifts, as the console does not");
         print_row("control, 5,002 relative sleeps: CPU share", fixed("%.3f %%", 100.0 * relative_1ms.cpu_share),
                   "none", "control", "what the sleeps alone cost");

@@ -27,6 +27,7 @@
 #include "console/scripted.h"
 #include "journal_files.h"
 #include "long_journal.h"
+#include "verdict.h"
 
 namespace {
 
@@ -157,29 +158,24 @@ void BytesPerKeyOfTheRecordings(benchmark::State& state) {
 }
 BENCHMARK(BytesPerKeyOfTheRecordings)->Iterations(1);
 
-const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!bench::run_benchmarks(argc, argv)) return 1;
     std::printf("\n%-44s %12s %12s  %s\n", "figure", "measured", "goal", "");
     std::printf("%-44s %9.2f ms %9.0f ms  %s\n", ("resume a " + std::to_string(figures.resumed_keys) + "-key journal (slowest)").c_str(),
-                figures.resume_ms, kResumeGoalMs, verdict(figures.resume_ms < kResumeGoalMs));
+                figures.resume_ms, kResumeGoalMs, bench::verdict(figures.resume_ms < kResumeGoalMs));
     std::printf("%-44s %9.2f us %9.0f us  %s\n", "one key appended to a journal file", figures.write_us, kWriteGoalUs,
-                verdict(figures.write_us < kWriteGoalUs));
+                bench::verdict(figures.write_us < kWriteGoalUs));
     std::printf("%-44s %12.2f %12.1f  %s   (%zu bytes in all)\n", "bytes per key of a long table session",
-                figures.bytes_per_key, kBytesPerKeyGoal, verdict(figures.bytes_per_key <= kBytesPerKeyGoal),
+                figures.bytes_per_key, kBytesPerKeyGoal, bench::verdict(figures.bytes_per_key <= kBytesPerKeyGoal),
                 figures.journal_bytes);
     const double recorded = figures.recorded_keys == 0 ? 0.0
                           : static_cast<double>(figures.recorded_bytes) / static_cast<double>(figures.recorded_keys);
     std::printf("%-44s %12.2f %12.1f  %s   (%zu games, %zu keys, %zu bytes)\n", "bytes per key of the recorded games",
-                recorded, kBytesPerKeyGoal, verdict(figures.recorded_keys > 0 && recorded <= kBytesPerKeyGoal),
+                recorded, kBytesPerKeyGoal, bench::verdict(figures.recorded_keys > 0 && recorded <= kBytesPerKeyGoal),
                 figures.recordings, figures.recorded_keys, figures.recorded_bytes);
     std::printf("%-44s %9zu B  %9zu B  %s   (%zu keys)\n", "a whole recorded trip to Mars", figures.trip_bytes,
-                kTripBytesGoal, verdict(figures.trip_bytes > 0 && figures.trip_bytes <= kTripBytesGoal), figures.trip_keys);
+                kTripBytesGoal, bench::verdict(figures.trip_bytes > 0 && figures.trip_bytes <= kTripBytesGoal), figures.trip_keys);
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "long_journal.h"
 #include "project/version.h"
 #include "pty_harness.h"
+#include "verdict.h"
 
 namespace {
 
@@ -151,15 +152,10 @@ void KeyWaitWithAndWithoutAJournal(benchmark::State& state) {
 }
 BENCHMARK(KeyWaitWithAndWithoutAJournal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!bench::run_benchmarks(argc, argv)) return 1;
     if (!figures.error.empty()) std::printf("\n%s\n", figures.error.c_str());
     const double resume = median(figures.resume_ms);
     const double slowest =
@@ -167,12 +163,12 @@ int main(int argc, char** argv) {
     std::printf("\n%-52s %12s %12s\n", "figure", "measured", "goal");
     std::printf("%-52s %9.1f ms %9.0f ms  %s   (slowest of %zu: %.1f ms)\n",
                 ("resume a " + std::to_string(figures.resumed_keys) + "-key journal in a terminal (median)").c_str(),
-                resume, kResumeGoalMs, verdict(!figures.resume_ms.empty() && resume < kResumeGoalMs),
+                resume, kResumeGoalMs, bench::verdict(!figures.resume_ms.empty() && resume < kResumeGoalMs),
                 figures.resume_ms.size(), slowest);
     const double with = median(figures.with_journal_us), without = median(figures.without_journal_us);
     const double added = without > 0 ? (with - without) / without : 0;
     std::printf("%-52s %9.1f %%  %9.0f %%  %s   (median wait %.0f us with a journal, %.0f us without; %zu keys each)\n",
                 "a key's journal write, added to the wait for the next", added * 100, kAddedGoal * 100,
-                verdict(without > 0 && added < kAddedGoal), with, without, figures.with_journal_us.size());
+                bench::verdict(without > 0 && added < kAddedGoal), with, without, figures.with_journal_us.size());
     return 0;
 }

@@ -13,23 +13,13 @@
 #include "console/journal.h"
 #include "console/journal_recorder.h"
 #include "console/scripted.h"
+#include "support/text_sink.h"
 
 namespace bench {
 
-// Every key, in memory.
-class TextSink : public console::JournalSink {
-public:
-    bool append(std::string_view bytes) noexcept override {
-        text += bytes;
-        return true;
-    }
-    std::string failure() const override { return {}; }
-    std::string text;
-};
-
 inline std::string long_journal(std::size_t keys, std::uint16_t seed, const char* version = "1.0.0") {
     console::ScriptedParts p;
-    TextSink sink;
+    test_support::TextSink sink;
     console::JournalRecorder recorder(console::journal_header("cardelo", version, seed), &sink);
     console::JournalTap tap(p.frontend, recorder);
     console::Console con(tap, p.clock, p.speaker);

@@ -59,8 +59,6 @@ inline double share_se(double p, long n) {
 
 inline bool meets(const Share& s, double p) { return within_three(s.p(), p, share_se(p, s.n)); }
 
-inline const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
-
 // "12.345 ± 0.150": a goal and its tolerance of three standard errors, in
 // percent, 15 columns wide.
 inline std::string tolerance(double p, double se) {

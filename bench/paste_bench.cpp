@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "paste.h"
+#include "verdict.h"
 
 namespace {
 
@@ -52,26 +53,21 @@ void PasteAtTheFirstQuestion(benchmark::State& state) {
 }
 BENCHMARK(PasteAtTheFirstQuestion)->DenseRange(0, 1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!bench::run_benchmarks(argc, argv)) return 1;
     std::printf("\n%-52s %12s %12s\n", "figure (1 MiB pasted at the first question)", "measured", "goal");
     for (const auto& [name, out] : outcomes) {
         const std::string n = name;
         std::printf("%-52s %10.3f s %10.1f s  %s\n", (n + ": the paste read").c_str(), out.read_s, kReadGoalS,
-                    verdict(out.answered && out.read_s <= kReadGoalS));
+                    bench::verdict(out.answered && out.read_s <= kReadGoalS));
         std::printf("%-52s %12d %12d  %s\n", (n + ": keys refused").c_str(), out.refusals, kRefusalsGoal,
-                    verdict(out.answered && out.refusals <= kRefusalsGoal));
+                    bench::verdict(out.answered && out.refusals <= kRefusalsGoal));
         std::printf("%-52s %10.3f s %10.1f s  %s\n", (n + ": from the paste read to waiting for a key").c_str(),
-                    out.settle_s, kSettleGoalS, verdict(out.answered && out.settle_s <= kSettleGoalS));
+                    out.settle_s, kSettleGoalS, bench::verdict(out.answered && out.settle_s <= kSettleGoalS));
         std::printf("%-52s %9.1f MB %9.1f MB  %s\n", (n + ": peak memory (VmHWM)").c_str(), out.peak_kb / 1024.0,
-                    kMemoryGoalKb / 1024.0, verdict(out.peak_kb > 0 && out.peak_kb < kMemoryGoalKb));
+                    kMemoryGoalKb / 1024.0, bench::verdict(out.peak_kb > 0 && out.peak_kb < kMemoryGoalKb));
     }
     return 0;
 }

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "console/random.h"
 #include "console/scripted.h"
 #include "odds_tally.h"
+#include "verdict.h"
 #include "support/game_screens.h"
 #include "voyzen/core/game.h"
 #include "voyzen_pilots.h"
@@ -292,7 +292,7 @@ bool print_rules(const Columns& cols) {
             all = all && pass;
             std::printf("    %-14s %29s  %16s  %18s   %s\n", pilot->name(), odds::count(s.n).c_str(),
                         (odds::percent(s) + " %").c_str(),
-                        (odds::tolerance(r.chance, odds::share_se(r.chance, s.n)) + " %").c_str(), odds::verdict(pass));
+                        (odds::tolerance(r.chance, odds::share_se(r.chance, s.n)) + " %").c_str(), bench::verdict(pass));
         }
     }
     return all;
@@ -311,7 +311,7 @@ void print_table(const Columns& cols, bool launch_pass) {
             std::printf(" %15s", (odds::percent(s) + " %").c_str());
         }
         if (e == kLaunch)
-            std::printf("   %s (a rule, above)\n", odds::verdict(launch_pass));
+            std::printf("   %s (a rule, above)\n", bench::verdict(launch_pass));
         else
             std::printf("   report\n");
     }
@@ -341,9 +341,6 @@ void print_table(const Columns& cols, bool launch_pass) {
 
 int main(int argc, char** argv) {
     const long trips = odds::take_count(argc, argv, kDefaultTrips, "trips per way of playing");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
     odds::trip::RandomPilot random_pilot(kSeed);
     odds::trip::BestPilot best_pilot;
     struct Entry {
@@ -353,25 +350,10 @@ int main(int argc, char** argv) {
     };
     std::vector<Entry> runs = {{"voyzen/RandomPlay", &random_pilot, {}}, {"voyzen/BestPlay", &best_pilot, {}}};
     bool failed = false;
-    for (Entry& e : runs) {
-        benchmark::RegisterBenchmark(e.bench, [&e, &failed, trips](benchmark::State& state) {
-            for (auto _ : state) {
-                try {
-                    const auto start = std::chrono::steady_clock::now();
-                    auto run = std::make_unique<Run>(*e.pilot, trips);
-                    e.figures = run->fly();
-                    e.figures->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                } catch (const std::exception& ex) {
-                    std::fprintf(stderr, "%s: %s\n", e.bench, ex.what());
-                    state.SkipWithError("the game stopped answering as expected");
-                    failed = true;
-                }
-            }
-            state.SetItemsProcessed(trips);
-        })->Iterations(1)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (Entry& e : runs)
+        bench::register_play(e.bench, trips, e.figures, failed,
+                             [&e, trips] { return std::make_unique<Run>(*e.pilot, trips)->fly(); });
+    if (!bench::run_benchmarks(argc, argv)) return 1;
 
     Columns cols;
     for (const Entry& e : runs)

@@ -51,7 +51,6 @@ void Game::next_bet() {
 void Game::hand() {
     char ch = 0;
     int lin = 0;
-    int dlrctr = 0;
 
     // A fresh hand on a cleared table.
     t.p_hd = t.d_hd = t.p_ta = t.d_ta = t.bjsw = 0;
@@ -159,51 +158,35 @@ void Game::hand() {
         }
     }
 
-    // The dealer draws to 17 and stands on every 17, soft ones too.
-    lin = 11;
-    dlrctr = 1;
-    bool settled = false;       // a two-card check already settled the hand
+    // The dealer draws to 17; the second card may settle the hand at once.
+    bool settled = false;           // a two-card check already settled the hand
     bool dealer_twentyone = false;  // the dealer holds a two-card 21
-    while (t.d_hd < 17) {
-        ++lin;
-        shoe();
-        place_card(kDealerCards, lin - kDealerCards.head, t.card);
-        ++dlrctr;
-        if (is_ace(t.points)) ++t.d_ta;
-        t.d_hd = static_cast<std::int16_t>(t.d_hd + t.points);
-        if (dlrctr == 2) {
-            if (t.d_hd == 21 && t.bjsw == 0) {
-                if (is_double(ch)) t.bet /= 2;  // doubled, so even
-                ++lin;
-                con.gotoxy(31, lin);
-                con.printf("* DEALER HAS BLACKJACK *");
-                blackjack();
-                settled = dealer_twentyone = true;
-                break;
-            }
-            if (t.d_hd == 21 && t.bjsw == 1) {
-                ++lin;
-                con.gotoxy(31, lin);
-                con.printf("* DEALER ALSO HAS BLACKJACK *");
-                blackpush();
-                settled = dealer_twentyone = true;
-                break;
-            }
-            if (t.bjsw == 1) {
-                blackjack();
-                settled = true;
-                break;
-            }
+    const int below_two = kDealerCards.head + 2;  // the row under the dealer's two cards
+    const int dealer_cards = dealer_draws([&](int index) { place_card(kDealerCards, index, t.card); }, [&] {
+        if (t.d_hd == 21 && t.bjsw == 0) {
+            if (is_double(ch)) t.bet /= 2;  // doubled, so even
+            con.gotoxy(31, below_two);
+            con.printf("* DEALER HAS BLACKJACK *");
+            blackjack();
+            settled = dealer_twentyone = true;
+        } else if (t.d_hd == 21 && t.bjsw == 1) {
+            con.gotoxy(31, below_two);
+            con.printf("* DEALER ALSO HAS BLACKJACK *");
+            blackpush();
+            settled = dealer_twentyone = true;
+        } else if (t.bjsw == 1) {
+            blackjack();
+            settled = true;
         }
-        soften(t.d_hd, t.d_ta);
-    }
+        return settled;
+    });
 
     // The dealer's total and the comparison.
     if (t.bjsw == 0 && !dealer_twentyone) {
         con.gotoxy(55, 11);
         con.printf("* %d *", t.d_hd);
     }
-    if (t.d_hd > 21 && dlrctr > 2) {
+    if (t.d_hd > 21 && dealer_cards > 2) {
         con.gotoxy(62, 11);
         con.printf(" BUST ");
         bust();

@@ -103,28 +103,23 @@ void Game::split() {
     bool dealer_bj = false;
     if (in_game) {
         view.dealer_turn = true;
-        int dlrctr = 1;
         t.d_ta = is_ace(t.pts[2]) ? 1 : 0;
         t.d_hd = t.pts[2];
         view.draw();
-        while (t.d_hd < 17) {
-            shoe();
+        const auto show = [&](int) {
             view.dealer.add(t.card);
-            ++dlrctr;
-            if (is_ace(t.points)) ++t.d_ta;
-            t.d_hd = static_cast<std::int16_t>(t.d_hd + t.points);
-            if (t.d_hd == 21 && dlrctr == 2) {
-                // A dealer blackjack costs the initial bet only.
-                view.dealer_note = "* BLACKJACK *";
-                view.draw();
-                t.bet = storbet;
-                bet2 = 0;
-                dealer_bj = true;
-                break;
-            }
-            soften(t.d_hd, t.d_ta);
             view.draw();
-        }
+        };
+        dealer_draws(show, [&] {
+            if (t.d_hd != 21) return false;
+            // A dealer blackjack costs the initial bet only.
+            view.dealer_note = "* BLACKJACK *";
+            view.draw();
+            t.bet = storbet;
+            bet2 = 0;
+            dealer_bj = true;
+            return true;
+        });
         // The dealer's total.
         if (!dealer_bj) {
             view.dealer.total = t.d_hd;

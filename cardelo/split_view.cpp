@@ -52,19 +52,24 @@ void SplitView::draw_cards(const Hand& h, Place p, int from) {
     }
 }
 
+// Beside a hand's head row: its total once shown, then its mark (a bust).
+void SplitView::draw_total_and_mark(const Hand& h, int row) {
+    if (h.show_total) {
+        con_.gotoxy(55, row);
+        con_.printf("* %d *", h.total);
+    }
+    if (h.mark != nullptr) {
+        con_.gotoxy(62, row);
+        con_.printf("%s", h.mark);
+    }
+}
+
 void SplitView::draw_hand(const Hand& h, Place p, int label_col, const char* label) {
     if (!h.shown || p.head > kLastRow) return;
     con_.gotoxy(label_col, p.head);
     con_.printf("%s", label);
     draw_cards(h, p, 0);
-    if (h.show_total) {
-        con_.gotoxy(55, p.head);
-        con_.printf("* %d *", h.total);
-    }
-    if (h.mark != nullptr) {
-        con_.gotoxy(62, p.head);
-        con_.printf("%s", h.mark);
-    }
+    draw_total_and_mark(h, p.head);
     if (h.doubled >= 0 && h.doubled < p.rows) {
         con_.gotoxy(15, p.head + h.doubled);
         con_.printf("Your last card is");
@@ -117,14 +122,7 @@ void SplitView::draw() {
         con_.gotoxy(55, pd.head);
         con_.printf("%s", dealer_note);
     }
-    if (dealer.show_total) {
-        con_.gotoxy(55, pd.head);
-        con_.printf("* %d *", dealer.total);
-    }
-    if (dealer.mark != nullptr) {
-        con_.gotoxy(62, pd.head);
-        con_.printf("%s", dealer.mark);
-    }
+    draw_total_and_mark(dealer, pd.head);
 }
 
 }  // namespace cardelo

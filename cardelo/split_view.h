@@ -43,6 +43,7 @@ private:
     };
     void draw_hand(const Hand& h, Place p, int label_col, const char* label);
     void draw_cards(const Hand& h, Place p, int from);
+    void draw_total_and_mark(const Hand& h, int row);
 
     console::Console& con_;
     int columns_ = 3;  // the columns of a long hand in the current layout

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cardelo/money.h"
 #include "console/console.h"
@@ -92,6 +93,11 @@ private:
     void hand();
     // What follows a settled hand: the next bet, or a hold before the tally.
     void next_bet();
+    // The dealer's draws to 17: `show(index)` puts each drawn card on the
+    // table (the up card is index 0); `two_cards()` settles what the
+    // dealer's first two cards settle and says whether that ends the
+    // draws. Returns how many cards the dealer holds.
+    int dealer_draws(const std::function<void(int index)>& show, const std::function<bool()>& two_cards);
     // Prints a card of a hand at its place; `index` counts from 0.
     void place_card(CardColumn where, int index, const char* name);
     // Clears a prompt row from `col`, waits, asks, until a key of `keys`.

@@ -24,6 +24,7 @@
 #include "pty_session.h"
 #include "support/game_screens.h"
 #include "support/private_mounts.h"
+#include "support/prompt_answers.h"
 #include "ways_out.h"
 
 namespace e2e::games {
@@ -106,52 +107,21 @@ Options in_state(const StateHome& home, const std::string& stderr_path = {}) {
 // the same pilot types the same keys.
 class Pilot {
 public:
-    Pilot(Game game, bool sound) : game_(game), sound_(sound) {}
+    Pilot(Game game, bool sound)
+        : game_(game),
+          answers_(sound, {{Prompt::action, {"e", "r", "n", "f"}},
+                           {Prompt::guess, {"3\r", "7\r", "10\r"}},
+                           {Prompt::bet, {"25\r", "7.50\r", "1\b10\r"}},
+                           {Prompt::insurance, {"n"}},
+                           {Prompt::stand_hit_double, {"h", "s", "d"}},
+                           {Prompt::stand_hit, {"s", "h"}}}) {}
 
     // The next key for the prompt on show; empty when no known prompt is.
-    std::string next(const Session& g) {
-        if (pending_.empty()) pending_ = answer(screens::prompt_of(game_, g));
-        if (pending_.empty()) return {};
-        std::string key = pending_.substr(0, 1);
-        pending_.erase(0, 1);
-        return key;
-    }
+    std::string next(const Session& g) { return answers_.next(screens::prompt_of(game_, g)); }
 
 private:
-    std::string answer(Prompt p) {
-        const auto round = [&](std::initializer_list<const char*> answers) {
-            return std::string(*(answers.begin() + turns_++ % answers.size()));
-        };
-        switch (p) {
-        case Prompt::instructions: return "n";
-        case Prompt::sound: return sound_ ? "y" : "n";
-        case Prompt::page_first:
-        case Prompt::page_middle:
-        case Prompt::page_last: return "r";
-        case Prompt::blastoff: return "b";
-        case Prompt::spin: return "\r";
-        case Prompt::action: return round({"e", "r", "n", "f"});
-        case Prompt::fire: return "f";
-        case Prompt::station: return "y";
-        case Prompt::land: return "l";
-        case Prompt::guess: return round({"3\r", "7\r", "10\r"});
-        case Prompt::quit: return "n";
-        case Prompt::bet: return round({"25\r", "7.50\r", "1\b10\r"});
-        case Prompt::limits:
-        case Prompt::over_bankroll: return "5\r";
-        case Prompt::split: return "y";
-        case Prompt::insurance: return "n";
-        case Prompt::stand_hit_double: return round({"h", "s", "d"});
-        case Prompt::stand_hit: return round({"s", "h"});
-        case Prompt::unknown: return {};
-        }
-        return {};
-    }
-
     Game game_;
-    bool sound_;
-    std::string pending_;
-    std::size_t turns_ = 0;
+    screens::RoundAnswers answers_;
 };
 
 // The game's 80x25 screen, row by row.

@@ -15,6 +15,7 @@
 #include "console/journal_recorder.h"
 #include "console/scripted.h"
 #include "support/game_screens.h"
+#include "support/prompt_answers.h"
 
 namespace journal_test {
 
@@ -99,55 +100,27 @@ public:
 // numbers with a correction) without any key chosen by hand.
 class Player {
 public:
-    Player(screens::Game game, bool sound) : game_(game), sound_(sound) {}
+    Player(screens::Game game, bool sound)
+        : game_(game),
+          answers_(sound,
+                   {{screens::Prompt::action, {"e", "r", "n", "f", "E"}},
+                    {screens::Prompt::guess, {"10\r", "3\r", "8\b5\r", "x\r", "7\r", "1\r", "9\r", "2\r", "4\r", "6\r"}},
+                    {screens::Prompt::bet, {"25\r", "7.50\r", "1\b10\r", "50\r", "5.25\r"}},
+                    {screens::Prompt::insurance, {"y"}},
+                    {screens::Prompt::stand_hit_double, {"h", "s", "d", "H", "s"}},
+                    {screens::Prompt::stand_hit, {"s", "h", "s"}}}) {}
 
     // The next key for the screen on show; nullopt when no prompt the
     // player knows is on it.
     std::optional<int> next(const console::Screen& s) {
-        if (pending_.empty()) pending_ = answer(screens::prompt_of(game_, s));
-        if (pending_.empty()) return std::nullopt;
-        const int key = console::key_code(pending_.front());
-        pending_.erase(0, 1);
-        return key;
+        const std::string key = answers_.next(screens::prompt_of(game_, s));
+        if (key.empty()) return std::nullopt;
+        return console::key_code(key.front());
     }
 
 private:
-    std::string answer(screens::Prompt p) {
-        using screens::Prompt;
-        const auto round = [&](std::initializer_list<const char*> answers) {
-            const std::size_t i = turns_++ % answers.size();
-            return std::string(*(answers.begin() + i));
-        };
-        switch (p) {
-        case Prompt::instructions: return "n";
-        case Prompt::sound: return sound_ ? "y" : "n";
-        case Prompt::page_first:
-        case Prompt::page_middle:
-        case Prompt::page_last: return "r";
-        case Prompt::blastoff: return "b";
-        case Prompt::spin: return "\r";
-        case Prompt::action: return round({"e", "r", "n", "f", "E"});
-        case Prompt::fire: return "f";
-        case Prompt::station: return "y";
-        case Prompt::land: return "l";
-        case Prompt::guess: return round({"10\r", "3\r", "8\b5\r", "x\r", "7\r", "1\r", "9\r", "2\r", "4\r", "6\r"});
-        case Prompt::quit: return "n";
-        case Prompt::bet: return round({"25\r", "7.50\r", "1\b10\r", "50\r", "5.25\r"});
-        case Prompt::limits:
-        case Prompt::over_bankroll: return "5\r";
-        case Prompt::split: return "y";
-        case Prompt::insurance: return "y";
-        case Prompt::stand_hit_double: return round({"h", "s", "d", "H", "s"});
-        case Prompt::stand_hit: return round({"s", "h", "s"});
-        case Prompt::unknown: return {};
-        }
-        return {};
-    }
-
     screens::Game game_;
-    bool sound_;
-    std::string pending_;
-    std::size_t turns_ = 0;
+    screens::RoundAnswers answers_;
 };
 
 }  // namespace journal_test

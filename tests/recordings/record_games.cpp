@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,26 +29,19 @@
 #include "recorded_game.h"
 #include "soak/table_player.h"
 #include "soak/trip_pilot.h"
+#include "support/file_text.h"
+#include "support/text_sink.h"
 #include "wanted.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using recordings::Play;
+using test_support::read_file;
 
 // The pilots' clock; with the seed fixed it only names the day they flew.
 constexpr std::int64_t kClock = 1'766'000'000;
 constexpr std::uint32_t kLastSeed = 65'535;
-
-class TextSink : public console::JournalSink {
-public:
-    bool append(std::string_view bytes) noexcept override {
-        text += bytes;
-        return true;
-    }
-    std::string failure() const override { return {}; }
-    std::string text;
-};
 
 // The journal of a game given `keys`: the keys go through the journal's tap
 // into the real game, so the journal holds what the game consumed, each key
@@ -58,7 +50,7 @@ template <class G>
 std::string journal_of(std::uint16_t seed, const std::vector<int>& keys) {
     console::ScriptedParts p;
     p.frontend.clock = &p.clock;
-    TextSink sink;
+    test_support::TextSink sink;
     console::JournalRecorder recorder(
         console::journal_header(recordings::Traits<G>::name, project::version, seed), &sink);
     console::JournalTap tap(p.frontend, recorder);
@@ -168,14 +160,6 @@ bool write_file(const fs::path& path, const std::string& text) {
     out.close();
     if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return static_cast<bool>(out);
-}
-
-std::optional<std::string> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 bool wanted_here(const std::vector<std::string>& names, const char* name) {

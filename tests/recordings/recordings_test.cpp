@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -28,6 +27,7 @@
 #include "console/journal.h"
 #include "project/version.h"
 #include "recorded_game.h"
+#include "support/file_text.h"
 #include "wanted.h"
 
 namespace {
@@ -35,14 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kDir = RECORDINGS_DIR;
-
-std::optional<std::string> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 std::vector<std::string> names_with(const char* extension) {
     std::vector<std::string> names;
