@@ -8,14 +8,11 @@
 namespace console {
 
 Console::Console(Frontend& frontend, Clock& clock, Speaker& speaker)
-    : frontend_(frontend), clock_(clock), speaker_(speaker), timeline_(clock.now()) {}
+    : frontend_(frontend), clock_(clock), speaker_(speaker), pacer_(frontend, clock), timeline_(clock.now()) {}
 
 void Console::after_output() {
-    // The bell is an event of its own, rung once per bell written.
-    while (bells_rung_ < screen_.bells()) {
-        ++bells_rung_;
-        frontend_.bell();
-    }
+    // Ahead of the clock, a bell rings with the screen it was written on.
+    if (!ahead_) pacer_.ring(screen_.bells());
 }
 
 void Console::clrscr() { screen_.clear(); }
@@ -49,9 +46,21 @@ void Console::reanchor() {
     if (now > timeline_) timeline_ = now;
 }
 
+void Console::catch_up() {
+    if (!ahead_ && !pacer_.pending()) return;
+    pacer_.sleep_until(timeline_);
+    ahead_ = false;
+    pacer_.ring(screen_.bells());
+}
+
+void Console::settle() { catch_up(); }
+
 int Console::getch() {
-    frontend_.present(screen_);
+    catch_up();
+    speaker_.waiting_for_key();
+    pacer_.show(screen_);
     const int key = frontend_.read_key();
+    speaker_.key_answered();
     reanchor();
     return key;
 }
@@ -59,8 +68,10 @@ int Console::getch() {
 std::string Console::read_line() {
     // The echo stops short of the last column, so the line never wraps.
     LineEditor editor(kCols - screen_.col());
+    catch_up();
+    speaker_.waiting_for_key();
     for (bool first = true;; first = false) {
-        frontend_.present(screen_);
+        pacer_.show(screen_);
         const int key = first ? frontend_.read_key() : frontend_.read_line_key();
         if (key == kEnter) break;
         switch (editor.key(key)) {
@@ -70,6 +81,7 @@ std::string Console::read_line() {
         }
     }
     screen_.put('\n');
+    speaker_.key_answered();
     reanchor();
     return editor.line();
 }
@@ -88,9 +100,26 @@ void Console::scanf(Cents target) {
 
 void Console::wait_for(Micros d) {
     if (d <= 0) return;
+    const Micros lead = speaker_.lead();
+    if (lead <= 0 && !ahead_ && !pacer_.pending()) {
+        timeline_ += d;
+        pacer_.show(screen_);
+        clock_.sleep_until(timeline_);
+        return;
+    }
+    // Ahead: the screen shows when the clock gets to it, and the game sleeps
+    // only once it is more than the lead ahead, then until half the lead is
+    // left, so that it wakes a few times per lead rather than every step.
+    pacer_.keep(screen_, timeline_);
     timeline_ += d;
-    frontend_.present(screen_);
-    clock_.sleep_until(timeline_);
+    const Micros now = clock_.now();
+    if (timeline_ - now > lead) {
+        pacer_.sleep_until(timeline_ - lead / 2);
+        ahead_ = lead > 0;
+    } else {
+        pacer_.show_due(now);
+        ahead_ = timeline_ > now;
+    }
 }
 
 void Console::delay(int ms) { wait_for(Micros{ms} * 1000); }
@@ -99,7 +128,13 @@ void Console::sleep(int seconds) { wait_for(Micros{seconds} * 1'000'000); }
 
 void Console::sound(std::int16_t hz) { speaker_.sound(hz, timeline_); }
 void Console::nosound() { speaker_.nosound(timeline_); }
-void Console::enable_sound() { speaker_.open(); }
+void Console::enable_sound() {
+    // Opening may wait for the device to play: the timeline starts again
+    // from then, so the first tone sounds where its stamp puts it.
+    catch_up();
+    speaker_.open();
+    reanchor();
+}
 
 void Console::fix_seed(std::uint16_t seed) {
     fixed_seed_ = seed;

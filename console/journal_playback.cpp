@@ -83,6 +83,18 @@ void Resume::Sound::open() {
     r_.opened_ = true;
 }
 
+// Only live does the timeline run ahead of the clock: while the keys go
+// through, nothing is heard and the clock does not wait.
+Micros Resume::Sound::lead() const { return r_.live_ ? r_.live_speaker_.lead() : 0; }
+
+void Resume::Sound::waiting_for_key() {
+    if (r_.live_) r_.live_speaker_.waiting_for_key();
+}
+
+void Resume::Sound::key_answered() {
+    if (r_.live_) r_.live_speaker_.key_answered();
+}
+
 void Resume::Sound::silence_now() {
     r_.tone_.reset();
     r_.live_speaker_.silence_now();

@@ -17,6 +17,8 @@ Ending run(Console& con, const std::function<void(Console&)>& game) {
     Ending ending;
     try {
         game(con);
+        // What the game left to show and sound ahead of the clock.
+        con.settle();
         ending.finished = true;
     } catch (const Interrupted& e) {
         ending.status = 128 + e.signo;

@@ -40,9 +40,13 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "cpack made ${count} packages, not one: ${debs}\n${text}")
 endif()
 
-checked(fields dpkg-deb --field "${debs}" Package Version Section)
+checked(fields dpkg-deb --field "${debs}" Package Version Section Depends)
 if(NOT fields MATCHES "Version: ${version_re}\n" OR NOT fields MATCHES "Section: games\n")
   message(FATAL_ERROR "the package's fields are not version ${VERSION} in games:\n${fields}")
+endif()
+# SDL is loaded at run time, which the library scan cannot see.
+if(NOT fields MATCHES "Depends: [^\n]*libsdl2-2\.0-0" OR NOT fields MATCHES "Depends: [^\n]*libncursesw")
+  message(FATAL_ERROR "the package does not depend on SDL and ncurses:\n${fields}")
 endif()
 
 execute_process(COMMAND lintian --display-info --fail-on error,warning --tag-display-limit 0 "${debs}"

@@ -1,17 +1,21 @@
 #include "audio_speaker.h"
 
-#include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "console/audio.h"
 #include "console/game_signals.h"
 #include "scheduler.h"
+#include "sdl_library.h"
 #include "spsc_queue.h"
 #include "synth.h"
 
@@ -29,14 +33,14 @@ static_assert(std::atomic<std::int64_t>::is_always_lock_free && std::atomic<std:
 // A request as the game thread made it, for the scheduler to place.
 struct Request {
     std::int64_t stamp;  // timeline sample
-    std::int64_t lag;    // how far the stamp lay behind the clock when made
     std::int16_t hz;
     Event::Kind kind;
 };
 
-// Keeps the game's signals off the audio thread that SDL starts (threads
-// inherit the mask of their creator), and SIGPIPE too, so that a write of
-// the audio thread to a closed connection fails instead of ending the game.
+// Keeps the game's signals off the threads the speaker and SDL start
+// (threads inherit the mask of their creator), and SIGPIPE too, so that a
+// write of the audio thread to a closed connection fails instead of ending
+// the game.
 class BlockGameSignals {
 public:
     BlockGameSignals() {
@@ -61,13 +65,7 @@ void pause_ms(int ms) {
     nanosleep(&ts, nullptr);
 }
 
-std::string with_reason(const char* what) {
-    const char* err = SDL_GetError();
-    std::string s = what;
-    s += ", so the game is silent";
-    if (err && *err) s += std::string(" (") + err + ")";
-    return s;
-}
+void write_silence(void*, Uint8* stream, int len) { std::fill(stream, stream + len, Uint8{0}); }
 
 }  // namespace
 
@@ -76,21 +74,50 @@ struct AudioSpeaker::Impl {
 
     const Clock& clock;
     AudioOptions options;
-    std::string note;
+    // The device's pace is in real time whatever the game's clock is.
+    RealClock real;
+    const audio::SdlLibrary* sdl = nullptr;
     bool tried = false;
     bool subsystem = false;
     bool stopped = false;  // silence_now: nothing more is played
-    SDL_AudioDeviceID device = 0;
     std::int64_t dropped = 0;
 
     audio::SpscQueue<Request, kQueueCapacity> queue;
     std::atomic<bool> stop{false};
 
-    // Made before the device starts; then the callback's alone.
+    // Made before the playing device first starts; then its callback's
+    // alone, and between two of its sessions the keeper's.
     std::optional<synth::Scheduler> scheduler;
     const Event* trace = nullptr;  // the scheduler's trace, fixed once made
+    Micros period = 0;             // of the playing device's callbacks
+
+    // The devices, opened and closed on the game thread by open() and
+    // close(), and in between only by the keeper.
+    SDL_AudioDeviceID play = 0;
+    SDL_AudioDeviceID rest = 0;
+    std::thread keeper;
+    // The game thread's wishes, for the keeper, and what it may tell the
+    // player.
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    bool at_prompt = false;
+    bool quit = false;
+    std::atomic<bool> lost{false};  // the playing device would not open again
+    bool rest_failed = false;
+    std::string note;
+    std::atomic<bool> play_open{false};
+    std::atomic<bool> rest_open{false};
+    std::atomic<int> sessions{0};
+    std::atomic<std::int64_t> session_start{0};
+    std::atomic<Micros> woke_after{-1};
 
     // Published by the callback.
+    std::atomic<std::int64_t> calls{0};
+    std::atomic<Micros> last_call{0};
+    std::atomic<bool> paced{false};  // a callback came at the device's pace
+    // When the scheduler had nothing left to play and its last block was all
+    // silence: the requests taken by then; -1 while not.
+    std::atomic<std::int64_t> quiet_after{-1};
     std::atomic<std::int64_t> rendered{0};
     std::atomic<std::int64_t> offset{0};
     std::atomic<std::int64_t> first_offset{0};
@@ -98,7 +125,7 @@ struct AudioSpeaker::Impl {
     std::atomic<std::int64_t> slips{0};
     std::atomic<std::int64_t> slipped{0};
     std::atomic<std::int64_t> late_blocks{0};
-    std::atomic<std::int64_t> lost{0};  // dropped by a full scheduler
+    std::atomic<std::int64_t> lost_requests{0};  // dropped by a full scheduler
     std::atomic<std::int64_t> stop_at{-1};
     std::atomic<bool> silent_for_good{false};
     std::atomic<std::size_t> traced{0};
@@ -108,6 +135,18 @@ struct AudioSpeaker::Impl {
         stopped = true;
         stop.store(true, std::memory_order_release);
     }
+    std::string with_reason(const char* what) const {
+        const char* err = sdl ? sdl->GetError() : nullptr;
+        std::string s = what;
+        s += ", so the game is silent";
+        if (err && *err) s += std::string(" (") + err + ")";
+        return s;
+    }
+    SDL_AudioDeviceID open_device(const std::string& name, int samples, SDL_AudioCallback callback,
+                                  int* have_samples);
+    bool open_play();
+    void close_device(SDL_AudioDeviceID& id, std::atomic<bool>& open_flag);
+    void keep();
     void fill(std::int16_t* out, std::size_t count);
     static void callback(void* self, Uint8* stream, int len) {
         static_cast<Impl*>(self)->fill(reinterpret_cast<std::int16_t*>(stream),
@@ -116,29 +155,40 @@ struct AudioSpeaker::Impl {
 };
 
 void AudioSpeaker::Impl::push(Event::Kind kind, std::int16_t hz, Micros at) {
-    if (device == 0 || stopped) return;
-    const std::int64_t stamp = synth::samples_of(at);
-    if (!queue.push({stamp, synth::samples_of(clock.now()) - stamp, hz, kind})) ++dropped;
+    if (!scheduler || stopped || lost.load(std::memory_order_relaxed)) return;
+    if (!queue.push({synth::samples_of(at), hz, kind})) ++dropped;
 }
 
-// The audio callback: no lock, no allocation, no system call.
+// The playing device's callback: no lock, no allocation, no system call
+// (the clock is read through the vDSO).
 void AudioSpeaker::Impl::fill(std::int16_t* out, std::size_t count) {
     synth::Scheduler& s = *scheduler;
+    // The first callbacks of a device come at once, to fill its buffer; one
+    // that comes a while after the one before shows the device playing.
+    const Micros real_now = real.now();
+    const std::int64_t n = calls.load(std::memory_order_relaxed);
+    if (n > 0 && real_now - last_call.load(std::memory_order_relaxed) >= period / 4)
+        paced.store(true, std::memory_order_release);
+    last_call.store(real_now, std::memory_order_relaxed);
+    calls.store(n + 1, std::memory_order_relaxed);
+
+    const std::int64_t now = synth::samples_of(clock.now());
     if (stop.load(std::memory_order_acquire)) {
         queue.clear();
         s.stop();
     } else {
-        // What the game queued since the last callback. Nothing has been
-        // rendered since then, so each request is placed against the samples
-        // the game thread saw rendered when it made it.
+        // What the game queued since the last callback, each with how far
+        // its stamp lies behind the clock now, as this block is made.
         while (!s.full()) {
             const Request* r = queue.front();
             if (!r) break;
-            s.push(r->kind, r->hz, r->stamp, r->lag);
+            s.push(r->kind, r->hz, r->stamp, now - r->stamp);
             queue.pop();
         }
     }
     s.render(out, count);
+    const bool quiet = s.idle() && std::all_of(out, out + count, [](std::int16_t v) { return v == 0; });
+    quiet_after.store(quiet ? static_cast<std::int64_t>(queue.taken()) : -1, std::memory_order_release);
     const synth::SchedulerStats& st = s.stats();
     offset.store(st.offset, std::memory_order_relaxed);
     first_offset.store(st.first_offset, std::memory_order_relaxed);
@@ -146,12 +196,115 @@ void AudioSpeaker::Impl::fill(std::int16_t* out, std::size_t count) {
     slips.store(st.slips, std::memory_order_relaxed);
     slipped.store(st.slipped_samples, std::memory_order_relaxed);
     late_blocks.store(st.late_blocks, std::memory_order_relaxed);
-    lost.store(st.dropped, std::memory_order_relaxed);
+    lost_requests.store(st.dropped, std::memory_order_relaxed);
     stop_at.store(st.stop_at, std::memory_order_relaxed);
     // The trace's entries up to this count are written and stay as they are.
     traced.store(s.trace().size(), std::memory_order_release);
     rendered.store(st.rendered, std::memory_order_release);
     if (s.finished()) silent_for_good.store(true, std::memory_order_release);
+}
+
+SDL_AudioDeviceID AudioSpeaker::Impl::open_device(const std::string& name, int samples, SDL_AudioCallback cb,
+                                                  int* have_samples) {
+    SDL_AudioSpec want{};
+    want.freq = synth::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(std::clamp(samples, 64, 32768));
+    want.callback = cb;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID id = sdl->OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &want, &have, 0);
+    if (id != 0 && have_samples) *have_samples = have.samples;
+    return id;
+}
+
+// Opens the playing device and starts it; its first callbacks fill its
+// buffer at once, then they keep its pace.
+bool AudioSpeaker::Impl::open_play() {
+    calls.store(0, std::memory_order_relaxed);
+    paced.store(false, std::memory_order_relaxed);
+    quiet_after.store(-1, std::memory_order_relaxed);
+    int samples = 0;
+    const SDL_AudioDeviceID id = open_device(options.device, options.buffer_samples, &Impl::callback, &samples);
+    if (id == 0) return false;
+    if (!scheduler) {
+        // Room in the trace for the stop besides the requests.
+        scheduler.emplace(synth::SchedulerOptions{
+            options.latency_samples, samples, kQueueCapacity,
+            options.trace_capacity == 0 ? 0 : options.trace_capacity + 1});
+        trace = scheduler->trace().data();
+        period = Micros{samples} * 1'000'000 / synth::kRate;
+    } else {
+        scheduler->restart();
+    }
+    session_start.store(scheduler->stats().rendered, std::memory_order_relaxed);
+    play = id;
+    play_open.store(true, std::memory_order_release);
+    sessions.fetch_add(1, std::memory_order_relaxed);
+    sdl->PauseAudioDevice(play, 0);
+    return true;
+}
+
+void AudioSpeaker::Impl::close_device(SDL_AudioDeviceID& id, std::atomic<bool>& open_flag) {
+    if (id == 0) return;
+    sdl->PauseAudioDevice(id, 1);
+    sdl->CloseAudioDevice(id);
+    id = 0;
+    open_flag.store(false, std::memory_order_release);
+}
+
+// The keeper: rests the playing device at a prompt once it has nothing left
+// to play, and brings it back when the key comes.
+void AudioSpeaker::Impl::keep() {
+    std::unique_lock lock(mutex);
+    while (!quit) {
+        const bool prompt = at_prompt;
+        if (!prompt && play == 0 && !lost.load() && !stop.load(std::memory_order_acquire)) {
+            lock.unlock();
+            const bool ok = open_play();
+            lock.lock();
+            if (!ok) {
+                lost.store(true);
+                note = with_reason("the audio device could not be opened again");
+            }
+            continue;
+        }
+        if (!prompt && play != 0 && rest != 0) {
+            // Playing again: the resting device is no longer needed.
+            lock.unlock();
+            close_device(rest, rest_open);
+            lock.lock();
+            continue;
+        }
+        // Quiet with every request the game made taken: nothing is left.
+        const bool quiet =
+            quiet_after.load(std::memory_order_acquire) == static_cast<std::int64_t>(queue.pushed());
+        if (prompt && play != 0 && !rest_failed && quiet) {
+            lock.unlock();
+            // The resting device first, so the server's output never idles.
+            bool ok = rest != 0 || options.rest_samples <= 0;
+            if (!ok) {
+                rest = open_device(options.rest_device.empty() ? options.device : options.rest_device,
+                                   options.rest_samples, &write_silence, nullptr);
+                ok = rest != 0;
+                if (ok) {
+                    rest_open.store(true, std::memory_order_release);
+                    sdl->PauseAudioDevice(rest, 0);
+                }
+            }
+            if (ok) close_device(play, play_open);
+            lock.lock();
+            if (!ok) rest_failed = true;
+            continue;
+        }
+        // At a prompt the playing device is looked at until it falls quiet.
+        if (prompt && play != 0 && !rest_failed) {
+            wake.wait_for(lock, std::chrono::milliseconds(20));
+        } else {
+            wake.wait(lock);
+        }
+    }
 }
 
 AudioSpeaker::AudioSpeaker(const Clock& clock, AudioOptions options)
@@ -166,68 +319,105 @@ void AudioSpeaker::open() {
     Impl& m = *impl_;
     if (m.tried) return;
     m.tried = true;
-    BlockGameSignals quiet_thread;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // SDL's own log lines would land on the game screen; the reason for a
-    // failure is kept for status_note instead.
-    SDL_LogSetOutputFunction(&discard_log, nullptr);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        m.note = with_reason("audio did not start");
+    std::string why;
+    m.sdl = audio::SdlLibrary::load(m.options.library, &why);
+    if (m.sdl == nullptr) {
+        m.note = "audio did not start, so the game is silent (" + why + ")";
         return;
     }
-    m.subsystem = true;
-    SDL_AudioSpec want{};
-    want.freq = synth::kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = static_cast<Uint16>(std::clamp(m.options.buffer_samples, 64, 8192));
-    want.callback = &Impl::callback;
-    want.userdata = &m;
-    SDL_AudioSpec have{};
-    const char* name = m.options.device.empty() ? nullptr : m.options.device.c_str();
-    m.device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
-    if (m.device == 0) {
-        m.note = with_reason("no audio device opened");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m.subsystem = false;
-        return;
+    const Micros t0 = m.real.now();
+    {
+        BlockGameSignals quiet_threads;
+        m.sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // SDL's own log lines would land on the game screen; the reason for
+        // a failure is kept for status_note instead.
+        m.sdl->LogSetOutputFunction(&discard_log, nullptr);
+        if (m.sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            m.note = m.with_reason("audio did not start");
+            return;
+        }
+        m.subsystem = true;
+        if (!m.open_play()) {
+            m.note = m.with_reason("no audio device opened");
+            m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
+            m.subsystem = false;
+            return;
+        }
+        if (m.options.rest) m.keeper = std::thread([&m] { m.keep(); });
     }
-    // The device opens paused: the callback starts only once this is made.
-    // Room in the trace for the stop besides the requests.
-    m.scheduler.emplace(synth::SchedulerOptions{
-        m.options.latency_samples, have.samples, kQueueCapacity,
-        m.options.trace_capacity == 0 ? 0 : m.options.trace_capacity + 1});
-    m.trace = m.scheduler->trace().data();
-    SDL_PauseAudioDevice(m.device, 0);
+    // A sound server wakes its output first; until then the device does not
+    // keep its pace, and a tone placed now would sound that much late.
+    while (!m.paced.load(std::memory_order_acquire) && m.real.now() - t0 < m.options.wake_limit) pause_ms(1);
+    if (!m.paced.load(std::memory_order_acquire)) return;
+    m.woke_after.store(m.real.now() - t0);
+    // And to just before its next callback, so that the first tone, made
+    // at once, is taken then rather than a whole period later.
+    m.real.sleep_until(m.last_call.load(std::memory_order_relaxed) + m.period - m.period / 8);
+}
+
+Micros AudioSpeaker::lead() const {
+    const Impl& m = *impl_;
+    if (!m.scheduler || m.stopped || m.lost.load(std::memory_order_relaxed)) return 0;
+    return m.options.lead;
+}
+
+void AudioSpeaker::waiting_for_key() {
+    Impl& m = *impl_;
+    if (!m.keeper.joinable()) return;
+    std::lock_guard lock(m.mutex);
+    m.at_prompt = true;
+    m.wake.notify_one();
+}
+
+void AudioSpeaker::key_answered() {
+    Impl& m = *impl_;
+    if (!m.keeper.joinable()) return;
+    std::lock_guard lock(m.mutex);
+    m.at_prompt = false;
+    m.wake.notify_one();
 }
 
 void AudioSpeaker::silence_now() { impl_->silence(); }
 
 void AudioSpeaker::close() {
     Impl& m = *impl_;
-    if (m.device != 0) {
-        m.silence();
+    m.silence();
+    if (m.keeper.joinable()) {
+        {
+            std::lock_guard lock(m.mutex);
+            m.quit = true;
+            m.wake.notify_one();
+        }
+        m.keeper.join();
+    }
+    if (m.play != 0) {
         // Let the fade out reach the device: a few callbacks at most.
-        for (int waited = 0; waited < 200 && !m.silent_for_good.load(std::memory_order_acquire);
-             waited += 2) {
+        for (int waited = 0; waited < 200 && !m.silent_for_good.load(std::memory_order_acquire); waited += 2) {
             pause_ms(2);
         }
-        SDL_PauseAudioDevice(m.device, 1);
-        SDL_CloseAudioDevice(m.device);
-        m.device = 0;
+        m.close_device(m.play, m.play_open);
     }
+    m.close_device(m.rest, m.rest_open);
     if (m.subsystem) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
         m.subsystem = false;
     }
 }
 
-std::string AudioSpeaker::status_note() const { return impl_->note; }
+std::string AudioSpeaker::status_note() const {
+    const Impl& m = *impl_;
+    std::lock_guard lock(m.mutex);
+    return m.note;
+}
 
 AudioStats AudioSpeaker::stats() const {
     const Impl& m = *impl_;
     AudioStats s;
-    s.playing = m.device != 0 && !m.stopped;
+    s.playing = m.play_open.load(std::memory_order_acquire) && !m.stopped;
+    s.resting = m.rest_open.load(std::memory_order_acquire);
+    s.sessions = m.sessions.load(std::memory_order_relaxed);
+    s.session_start = m.session_start.load(std::memory_order_relaxed);
+    s.woke_after = m.woke_after.load();
     s.rendered = m.rendered.load(std::memory_order_acquire);
     s.offset = m.offset.load(std::memory_order_relaxed);
     s.first_offset = m.first_offset.load(std::memory_order_relaxed);
@@ -235,7 +425,7 @@ AudioStats AudioSpeaker::stats() const {
     s.slips = m.slips.load(std::memory_order_relaxed);
     s.slipped_samples = m.slipped.load(std::memory_order_relaxed);
     s.late_blocks = m.late_blocks.load(std::memory_order_relaxed);
-    s.dropped = m.dropped + m.lost.load(std::memory_order_relaxed);
+    s.dropped = m.dropped + m.lost_requests.load(std::memory_order_relaxed);
     s.stop_at = m.stop_at.load(std::memory_order_relaxed);
     return s;
 }

@@ -34,6 +34,11 @@ public:
     // Consumer: drops everything queued so far.
     void clear() { read_.store(write_.load(std::memory_order_acquire), std::memory_order_release); }
 
+    // Items pushed so far, and taken so far (popped or cleared): from any
+    // thread, each as of some moment.
+    std::size_t pushed() const { return write_.load(std::memory_order_acquire); }
+    std::size_t taken() const { return read_.load(std::memory_order_acquire); }
+
 private:
     // The two indices on cache lines of their own.
     alignas(64) std::atomic<std::size_t> write_{0};

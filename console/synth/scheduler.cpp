@@ -9,14 +9,14 @@ namespace console::synth {
 
 Scheduler::Scheduler(const SchedulerOptions& options)
     : latency_(options.latency),
-      tolerance_(tolerance(options.latency, options.block)),
+      tolerance_(tolerance(options.latency, options.block, options.burst)),
       ring_(std::make_unique<Request[]>(std::max<std::size_t>(options.capacity, 1))),
       capacity_(std::max<std::size_t>(options.capacity, 1)),
       trace_(std::make_unique<Event[]>(options.trace_capacity)),
       trace_capacity_(options.trace_capacity) {}
 
-std::int64_t Scheduler::tolerance(int latency, int block) {
-    return std::max<std::int64_t>(2 * std::int64_t{block}, latency / 2);
+std::int64_t Scheduler::tolerance(int latency, int block, int burst) {
+    return std::max({2 * std::int64_t{block}, std::int64_t{latency / 2}, std::int64_t{burst}});
 }
 
 bool Scheduler::push(Event::Kind kind, std::int16_t hz, std::int64_t stamp, std::int64_t lag) {
@@ -29,9 +29,14 @@ bool Scheduler::push(Event::Kind kind, std::int16_t hz, std::int64_t stamp, std:
     if (model_silent_ && size_ == 0) {
         // Idle: where the nominal latency puts this request. Keep the mapping
         // while it is close (see tolerance); move it after slips or drift.
-        const std::int64_t nominal = synth_.position() + latency_ - std::clamp<std::int64_t>(lag, 0, latency_ / 2);
+        const std::int64_t nominal = synth_.position() + latency_ - std::min<std::int64_t>(lag, latency_);
         const std::int64_t current = stamp + stats_.offset;
-        if (!mapped_ || std::abs(current - nominal) > tolerance_) r.anchor = nominal;
+        if (!mapped_ || std::abs(current - nominal) > tolerance_ + late_start_) {
+            r.anchor = nominal;
+            // Placed later than its stamp asks (the output woke late): the
+            // requests after it keep their distance from it all the same.
+            late_start_ = std::max<std::int64_t>(lag - latency_, 0);
+        }
     }
     if (r.anchor != kNoAnchor) mapped_ = true;
     ring_[(head_ + size_) % capacity_] = r;

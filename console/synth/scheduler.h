@@ -8,11 +8,16 @@
 //
 // Placement. A request that finds the speaker idle (silent, nothing waiting)
 // is placed a fixed latency after the samples rendered so far, less however
-// far its stamp lay behind the game's clock when it was made (at most half
-// the latency); later requests keep their distance from it on the timeline.
+// far its stamp lies behind the game's clock (at most the whole latency, so
+// never before the next sample rendered), or more by however far it lies
+// ahead (the console runs ahead of the clock in effects); later requests
+// keep their distance from it on the timeline.
 // An idle request keeps the mapping it would have had while that lies within
 // the tolerance of where it would be placed afresh, so a silence inside an
 // effect keeps its exact length; after slips or drift it is placed afresh.
+// A fresh place later than its stamp asks (a paused output taking a while to
+// run again) widens the tolerance by as much until the next fresh place, so
+// the effect it starts keeps its lengths too.
 // A request that comes too late for its sample is rendered at once and moves
 // every later one by its lateness (a slip), so the later steps keep their
 // lengths.
@@ -35,6 +40,10 @@ struct SchedulerOptions {
     std::size_t capacity = 16384;
     // For measurements: keep the first this many events applied.
     std::size_t trace_capacity = 0;
+    // Samples the output may render at once, ahead of its steady pace, as
+    // it runs again after a pause (a browser's audio context refilling its
+    // device's buffer): the tolerance is at least this.
+    int burst = 0;
 };
 
 struct SchedulerStats {
@@ -54,7 +63,7 @@ public:
     explicit Scheduler(const SchedulerOptions& options);
 
     // How far an idle request's mapping may lie from where it would be
-    // placed afresh and still be kept: max(2 * block, latency / 2).
+    // placed afresh and still be kept: max(2 * block, latency / 2, burst).
     //
     // Half the latency: a mapping that close still leaves the request at
     // least half the latency to arrive in, and delays it by at most half
@@ -64,18 +73,26 @@ public:
     // the output's calls themselves come up to about a block early or late;
     // with blocks that large against the latency the window must exceed
     // both, or that jitter alone would re-place every pause. With the
-    // defaults the first term decides: 960 samples for the SDL speaker (40 ms
-    // latency, 480-sample buffers) and 1200 for the page (50 ms, 128-frame
-    // render quanta).
-    static std::int64_t tolerance(int latency, int block);
+    // defaults the first term decides for the SDL speaker: 960 samples (10 ms
+    // latency, 480-sample buffers); the second for the page: 480 (20 ms,
+    // 128-frame render quanta), were it not for the burst: its audio
+    // context, resumed, renders 17 to 19 ms at once before it keeps the pace,
+    // which the tolerance must absorb or the first pause of every effect
+    // after a prompt would be placed afresh.
+    static std::int64_t tolerance(int latency, int block, int burst = 0);
 
     // A request as the game made it: kind Sound or NoSound, `stamp` its
-    // timeline sample and `lag` how many samples it lay behind the game's
-    // clock when it was made. False when it is not kept: after stop(), or
-    // with the queue full (counted as dropped).
+    // timeline sample and `lag` how many samples it lies behind the game's
+    // clock as the output takes it (negative: ahead), reckoned as near the
+    // next render as the output can. False when it is not kept: after
+    // stop(), or with the queue full (counted as dropped).
     bool push(Event::Kind kind, std::int16_t hz, std::int64_t stamp, std::int64_t lag);
     // True while a push would be dropped for want of room.
     bool full() const { return size_ == capacity_; }
+    // The output stopped and starts again (a device closed and opened
+    // anew), so its samples no longer follow the old mapping: the next
+    // request is placed afresh. Only while the output does not render.
+    void restart() { mapped_ = false; }
     // Fades out at the next sample rendered and stays silent; waiting
     // requests are dropped and later ones refused.
     void stop();
@@ -120,6 +137,9 @@ private:
     std::size_t traced_ = 0;
     bool model_silent_ = true;  // what the requests so far leave sounding
     bool mapped_ = false;       // a request has set the offset
+    // How much later than its stamp asked the last fresh place fell (an
+    // output that woke late): the tolerance grows by as much until the next.
+    std::int64_t late_start_ = 0;
     bool stopping_ = false;
     SchedulerStats stats_;
 };

@@ -6,7 +6,9 @@
 
 namespace console::synth {
 
-inline constexpr int kStepPhases = 512;  // fractions of a sample told apart
+// Fractions of a sample told apart: with 512 a high tone kept a spur at
+// -62 dB off its harmonics, with 4096 under -80 dBc, for 512 KB of table.
+inline constexpr int kStepPhases = 4096;
 inline constexpr int kStepTaps = 32;     // samples a step is spread over
 inline constexpr int kStepOne = 1 << 15; // each phase's taps sum to this exactly
 

@@ -21,6 +21,9 @@ constexpr int kMaxBlock = 4096;
 // What the page asks for at a time: Web Audio renders in quanta of 128
 // frames. It sets the scheduler's tolerance (see scheduler.h).
 constexpr int kRenderQuantum = 128;
+// What a resumed audio context may render at once before it keeps its pace
+// (17 to 19 ms measured in Chromium), with room: 30 ms.
+constexpr int kResumeBurst = 1440;
 // The events a capture keeps: over four minutes of 1 ms steps.
 constexpr std::size_t kCaptureEvents = std::size_t{1} << 18;
 
@@ -54,7 +57,8 @@ extern "C" {
 void speaker_start(int latency, int keep_trace) {
     speaker.reset();
     speaker = std::make_unique<console::synth::Scheduler>(console::synth::SchedulerOptions{
-        latency, kRenderQuantum, console::synth::SchedulerOptions{}.capacity, keep_trace != 0 ? kCaptureEvents : 0});
+        latency, kRenderQuantum, console::synth::SchedulerOptions{}.capacity, keep_trace != 0 ? kCaptureEvents : 0,
+        kResumeBurst});
 }
 
 void speaker_push(int kind, int hz, double stamp, double lag) {

@@ -11,9 +11,12 @@
 namespace console::web {
 
 // Samples from a request's arrival at the worklet to its sound when it
-// finds the speaker idle: 50 ms, room for its trip from the worker's timers
-// through the browser's message loop to the audio thread.
-inline constexpr int kLatencySamples = 2400;
+// finds the speaker idle: 20 ms on top of the context's own latency. In an
+// effect the console runs kLead ahead of the clock, so its requests arrive
+// long before their samples whatever the worker's timers and the message
+// loop do; only the first tone after a key is made at the clock's own time.
+inline constexpr int kLatencySamples = 960;
+inline constexpr Micros kLead = 50'000;
 
 class WebSpeaker : public Speaker {
 public:
@@ -22,6 +25,7 @@ public:
     void sound(std::int16_t hz, Micros at) override;
     void nosound(Micros at) override;
     void open() override;
+    Micros lead() const override { return open_ && !stopped_ ? kLead : 0; }
     void silence_now() override;
 
 private:

@@ -1,16 +1,26 @@
 // The real device path on SDL's disk driver: the callback's samples land in a
 // file, which is read back and compared with the offline render.
+//
+// Nothing here waits on the wall clock. The game's clock stands still unless
+// the test moves it (the speaker reads it on the audio thread to place each
+// request), so a sequence is queued whole, far ahead of the clock, before
+// the device renders any of it; the test then waits for the device's own
+// progress. However slowly a loaded machine runs the driver or the test,
+// the samples come out the same.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio_speaker.h"
@@ -41,8 +51,44 @@ private:
     console::Speaker& real_;
 };
 
-// A generous latency, so a busy test machine never makes a step late.
+// The test's own clock: it stands still, and a wait returns at once, so
+// the game's timeline runs ahead of it as far as the game goes. Atomic, as
+// the audio thread reads it.
+class TestClock : public console::Clock {
+public:
+    console::Micros now() const override { return now_.load(); }
+    void sleep_until(console::Micros) override {}
+    void set(console::Micros t) { now_.store(t); }
+
+private:
+    std::atomic<console::Micros> now_{0};
+};
+
+// The first request of a sequence sounds this long after the device takes
+// it: far longer than the test takes to queue the rest.
 inline constexpr int kTestLatency = 4800;
+// Longer than any device here takes to render what a test waits for.
+inline constexpr auto kPatience = std::chrono::seconds(60);
+
+// Until `done` holds (looked at every millisecond) or kPatience has passed;
+// whether it holds.
+inline bool wait_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Until the device has applied `requests` requests and rendered `after`
+// samples past the last of them.
+inline bool wait_for_device(const console::AudioSpeaker& speaker, std::size_t requests, std::int64_t after) {
+    return wait_until([&] {
+        const auto at = speaker.trace();
+        return at.size() >= requests && (requests == 0 || speaker.stats().rendered >= at[requests - 1] + after);
+    });
+}
 
 struct Played {
     Samples file;    // as the driver wrote it
@@ -75,7 +121,8 @@ inline Samples offline(std::vector<console::synth::Event> events, const console:
 // Where the device file holds `want`: after whole buffers of the silence the
 // driver writes while the device is still paused, and with nothing but
 // silence after it. Nothing when it does not.
-inline std::optional<std::size_t> lead_of(const Samples& file, const Samples& want, std::size_t buffer = 480) {
+inline std::optional<std::size_t> lead_of(const Samples& file, const Samples& want,
+                                          std::size_t buffer = console::AudioOptions{}.buffer_samples) {
     for (std::size_t lead = 0; lead + want.size() <= file.size(); lead += buffer) {
         bool same = true;
         for (std::size_t i = 0; same && i < lead; ++i) same = file[i] == 0;
@@ -97,15 +144,29 @@ protected:
             if (c == '/') c = '_';
         path_ = (std::filesystem::temp_directory_path() /
                  ("audio_test_" + std::to_string(getpid()) + "_" + name + ".raw")).string();
+        rest_path_ = path_ + ".rest";
     }
-    void TearDown() override { std::remove(path_.c_str()); }
+    void TearDown() override {
+        std::remove(path_.c_str());
+        std::remove(rest_path_.c_str());
+    }
 
-    console::AudioOptions options() const { return {path_, 480, kTestLatency}; }
+    // The speaker as the games have it, on the disk driver; its resting
+    // device writes a file of its own.
+    console::AudioOptions options() const {
+        console::AudioOptions o;
+        o.device = path_;
+        o.rest_device = rest_path_;
+        o.latency_samples = kTestLatency;
+        o.trace_capacity = 1 << 14;
+        return o;
+    }
 
-    // Plays `game` through a console on the real clock, lets the queue drain,
-    // closes the device and reads back what it got.
+    // Plays `game` through a console, waits until the device has rendered
+    // all of it and 100 ms more, closes the device and reads back what it
+    // got.
     Played play(const std::function<void(console::Console&)>& game) {
-        console::RealClock clock;
+        TestClock clock;
         Played out;
         {
             console::AudioSpeaker speaker(clock, options());
@@ -115,7 +176,7 @@ protected:
             con.enable_sound();
             EXPECT_EQ(speaker.status_note(), "");
             game(con);
-            con.delay(kTestLatency / 48 + 100);
+            EXPECT_TRUE(wait_for_device(speaker, tee.log.log().size(), 4800)) << "the device stopped";
             speaker.close();
             out.stats = speaker.stats();
             out.log = tee.log.log();
@@ -130,6 +191,7 @@ protected:
     }
 
     std::string path_;
+    std::string rest_path_;
 };
 
 }  // namespace audio_test

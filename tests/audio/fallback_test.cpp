@@ -36,6 +36,7 @@ struct NoAudioCase {
     const char* driver;
     const char* device;
     const char* says;
+    const char* library = "libSDL2-2.0.so.0";
 };
 
 class NoAudio : public testing::TestWithParam<NoAudioCase> {};
@@ -44,7 +45,10 @@ TEST_P(NoAudio, FallsBackToSilenceWithTheSameTiming) {
     const NoAudioCase& c = GetParam();
     setenv("SDL_AUDIODRIVER", c.driver, 1);
     console::VirtualClock clock;
-    console::AudioSpeaker speaker(clock, {c.device, 480, 1920});
+    console::AudioOptions options;
+    options.device = c.device;
+    options.library = c.library;
+    console::AudioSpeaker speaker(clock, options);
     EXPECT_EQ(play_sequence(speaker, clock), kSequence);
     EXPECT_FALSE(speaker.stats().playing);
     EXPECT_EQ(speaker.stats().rendered, 0);
@@ -59,7 +63,10 @@ TEST_P(NoAudio, FallsBackToSilenceWithTheSameTiming) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoAudio,
     testing::Values(NoAudioCase{"NoDriver", "no_such_driver", "", "audio did not start"},
-                    NoAudioCase{"NoDevice", "disk", "/nonexistent-dir/for/audio.raw", "no audio device opened"}),
+                    NoAudioCase{"NoDevice", "disk", "/nonexistent-dir/for/audio.raw", "no audio device opened"},
+                    // SDL is loaded only now: its absence is a reason like any other.
+                    NoAudioCase{"NoLibrary", "disk", "", "libSDL2-0.0-missing.so.0", "libSDL2-0.0-missing.so.0"},
+                    NoAudioCase{"NotSdl", "disk", "", "no SDL_SetHint in it", "libm.so.6"}),
     [](const testing::TestParamInfo<NoAudioCase>& i) { return std::string(i.param.name); });
 
 class OpeningAudio : public audio_test::DiskAudio {};

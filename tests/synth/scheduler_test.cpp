@@ -18,10 +18,10 @@ using console::synth::Event;
 using console::synth::Scheduler;
 using console::synth::SchedulerOptions;
 
-constexpr int kLatency = 2400;
+constexpr int kLatency = 960;
 constexpr std::size_t kBlock = 128;
 
-// The page's output: 128-frame blocks, a 50 ms latency, and room to trace
+// The page's output: 128-frame blocks, a 20 ms latency, and room to trace
 // every event of these cases.
 SchedulerOptions page() { return {kLatency, static_cast<int>(kBlock), 16384, 1 << 16}; }
 
@@ -108,7 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
          0,
          1},
         {"ALagMovesTheFirstRequestEarlier", {tone(3, 1000, 5000, 500)}, {3 * 128 + kLatency - 500}, 0, 0, 1},
-        {"ALagCountsUpToHalfTheLatency", {tone(3, 1000, 5000, 9000)}, {3 * 128 + kLatency / 2}, 0, 0, 1},
+        // Later than the whole latency: at the next sample, no earlier.
+        {"ALagCountsUpToTheWholeLatency", {tone(3, 1000, 5000, 9000)}, {3 * 128}, 0, 0, 1},
+        // Ahead of the clock (the console runs ahead in effects): later by
+        // as much, and the next keeps its distance.
+        {"AStampAheadOfTheClockIsPlacedThatMuchLater",
+         {tone(3, 1000, 5000, -1500), off(3, 5048)},
+         {3 * 128 + kLatency + 1500, 3 * 128 + kLatency + 1548},
+         0,
+         0,
+         1},
         // Stamped 48 after the first but arriving 30 blocks (3840 samples)
         // later: 1392 samples late, so it sounds at once and the next one
         // keeps its 48 from it.
@@ -131,6 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
         {"AfterAWaitTheNextSoundIsPlacedAfresh",
          {tone(0, 1000, 0), off(0, 480), tone(100, 1000, 100000)},
          {kLatency, kLatency + 480, 100 * 128 + kLatency},
+         0,
+         0,
+         2},
+        // The first tone after a key held 1828 samples (a paused output
+        // waking): at the next sample. The next tone, 5280 after it, comes
+        // just in time (lag 4): where the latency alone would put it lies
+        // 868 nearer, beyond the tolerance, yet the pause keeps its length.
+        {"AfterALateStartThePausesKeepTheirLength",
+         {tone(3, 1000, 5000, 1828), off(3, 5480), tone(30, 1000, 10280, 4)},
+         {3 * 128, 3 * 128 + 480, 3 * 128 + 5280},
+         0,
+         0,
+         1},
+        // ... until the game waits again: then placed afresh at the latency.
+        {"AfterALateStartAWaitIsPlacedAfresh",
+         {tone(3, 1000, 5000, 1828), off(3, 5480), tone(100, 1000, 100000)},
+         {3 * 128, 3 * 128 + 480, 100 * 128 + kLatency},
          0,
          0,
          2},
@@ -197,7 +223,7 @@ TEST(SchedulerStop, FadesAtOnceDropsWhatIsQueuedAndIgnoresTheRest) {
 
 TEST(SchedulerQueue, ALongRunKeepsEveryRequestInOrder) {
     // Many times more requests than the ring holds, always some waiting: at
-    // most the latency's 50 and a block's 3, in a ring of 64.
+    // most the latency's 20 and a block's 3, in a ring of 64.
     std::vector<Sent> sent;
     std::vector<std::int64_t> want;
     for (int i = 0; i < 5000; ++i) {
@@ -237,7 +263,7 @@ TEST(SchedulerQueue, AFullQueueDropsTheNewestAndCountsThem) {
 }
 
 // One tolerance for both outputs: a pause whose old mapping lies as far as
-// max(2 * block, latency / 2) from where the next request would be placed
+// max(2 * block, latency / 2, burst) from where the next request would be placed
 // afresh keeps that mapping (and its exact length); one sample more and it
 // is placed afresh. The SDL speaker's defaults, the page's, and blocks large
 // against the latency, where the blocks decide.
@@ -246,6 +272,7 @@ struct ToleranceCase {
     int latency;
     int block;
     std::int64_t tolerance;
+    int burst = 0;
 };
 
 class Tolerance : public testing::TestWithParam<ToleranceCase> {};
@@ -253,7 +280,7 @@ class Tolerance : public testing::TestWithParam<ToleranceCase> {};
 TEST_P(Tolerance, APauseKeepsItsMappingUpToItAndNoFurther) {
     const ToleranceCase& c = GetParam();
     const auto block = static_cast<std::size_t>(c.block);
-    EXPECT_EQ(Scheduler::tolerance(c.latency, c.block), c.tolerance);
+    EXPECT_EQ(Scheduler::tolerance(c.latency, c.block, c.burst), c.tolerance);
     // A tone and its end, then, once both have sounded, a request arriving
     // before block b: afresh it would go to b * block + latency, and on the
     // old mapping to its stamp + latency.
@@ -262,7 +289,7 @@ TEST_P(Tolerance, APauseKeepsItsMappingUpToItAndNoFurther) {
     for (const std::int64_t beyond : {0, 1}) {
         const std::int64_t stamp = static_cast<std::int64_t>(b * block) + c.tolerance + beyond;
         const Played r = run({tone(0, 1000, 0), off(0, 480), tone(b, 2000, stamp)}, b + 200, SIZE_MAX,
-                             {c.latency, c.block, 16, 16});
+                             {c.latency, c.block, 16, 16, c.burst});
         const std::int64_t kept = stamp + c.latency;
         EXPECT_EQ(applied(r), (std::vector<std::int64_t>{c.latency, c.latency + 480, beyond ? fresh : kept}))
             << "the mapping lay " << c.tolerance + beyond << " samples from a fresh place";
@@ -272,8 +299,9 @@ TEST_P(Tolerance, APauseKeepsItsMappingUpToItAndNoFurther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, Tolerance,
-                         testing::Values(ToleranceCase{"SdlSpeaker", 1920, 480, 960},
-                                         ToleranceCase{"Page", 2400, 128, 1200},
+                         testing::Values(ToleranceCase{"SdlSpeaker", 480, 672, 1344},
+                                         ToleranceCase{"PageWithoutBurst", 960, 128, 480},
+                                         ToleranceCase{"Page", 960, 128, 1440, 1440},
                                          ToleranceCase{"LargeBlocks", 1920, 1024, 2048}),
                          [](const testing::TestParamInfo<ToleranceCase>& i) { return i.param.name; });
 

@@ -10,7 +10,7 @@ import { siteFixture } from './lib/fixture.mjs';
 import { nativeSynth } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
 
-const LATENCY = 2400;  // the page's scheduling latency, in samples
+const LATENCY = 960;   // the page's scheduling latency, in samples
 const BLOCK = 128;     // a render quantum
 
 const stats = (g) => g.page.evaluate(() => window.speakerStats());

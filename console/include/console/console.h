@@ -13,6 +13,7 @@
 
 #include "console/cents.h"
 #include "console/clock.h"
+#include "console/pacer.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/speaker.h"
@@ -77,7 +78,10 @@ public:
     void scanf(float& target);
     void scanf(Cents target);
 
-    // Timer. A tone that is on keeps sounding through every wait.
+    // Timer. A tone that is on keeps sounding through every wait. While the
+    // speaker asks for a lead (Speaker::lead) and no key is awaited, the
+    // timeline runs up to that far ahead of the clock; every read, and
+    // settle(), waits for the clock to catch up first.
     void delay(int ms);
     void delay_us(int us);
     void sleep(int seconds);
@@ -100,6 +104,10 @@ public:
     Random& random() { return random_; }
     // The current position on the timeline.
     Micros timeline() const { return timeline_; }
+    // Waits until the clock reaches the timeline, showing on the way what
+    // is still to be shown: for the end of a game, whose last screen and
+    // sound may still lie ahead.
+    void settle();
 
 private:
     // The typed line; empty when it is too long to hold a number.
@@ -107,15 +115,17 @@ private:
     void after_output();
     void wait_for(Micros d);
     void reanchor();
+    void catch_up();
 
     Frontend& frontend_;
     Clock& clock_;
     Speaker& speaker_;
+    Pacer pacer_;
     Screen screen_;
     Random random_;
     std::optional<std::uint16_t> fixed_seed_;
     Micros timeline_;
-    std::uint64_t bells_rung_ = 0;
+    bool ahead_ = false;  // the timeline may lie ahead of the clock
 };
 
 }  // namespace console

@@ -71,6 +71,9 @@ private:
         void sound(std::int16_t hz, Micros at) override;
         void nosound(Micros at) override;
         void open() override;
+        Micros lead() const override;
+        void waiting_for_key() override;
+        void key_answered() override;
         void silence_now() override;
         std::string status_note() const override;
 

@@ -1,0 +1,28 @@
+// SDL's audio, loaded when the player turns sound on rather than at start:
+// a game played silent never loads SDL and the libraries it brings. Only
+// the calls the speaker makes, under SDL's own names and types.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace console::audio {
+
+struct SdlLibrary {
+    decltype(&SDL_SetHint) SetHint;
+    decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction;
+    decltype(&SDL_InitSubSystem) InitSubSystem;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&SDL_GetError) GetError;
+    decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
+    decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+    decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+
+    // The library of that file name (found as the dynamic loader finds
+    // libraries), loaded once and kept for the life of the process; null,
+    // with the loader's reason in *why, when it cannot be had.
+    static const SdlLibrary* load(const std::string& file, std::string* why);
+};
+
+}  // namespace console::audio
