@@ -305,6 +305,10 @@ void AudioSpeaker::Impl::keep() {
             wake.wait(lock);
         }
     }
+    // SDL keeps an error text for each thread that calls it and frees it by
+    // itself only for the threads it started: this one's goes with it.
+    lock.unlock();
+    sdl->TLSCleanup();
 }
 
 AudioSpeaker::AudioSpeaker(const Clock& clock, AudioOptions options)

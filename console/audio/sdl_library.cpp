@@ -40,7 +40,8 @@ const SdlLibrary* SdlLibrary::load(const std::string& file, std::string* why) {
                      bind(handle, "SDL_GetError", sdl->GetError, why) &&
                      bind(handle, "SDL_OpenAudioDevice", sdl->OpenAudioDevice, why) &&
                      bind(handle, "SDL_PauseAudioDevice", sdl->PauseAudioDevice, why) &&
-                     bind(handle, "SDL_CloseAudioDevice", sdl->CloseAudioDevice, why);
+                     bind(handle, "SDL_CloseAudioDevice", sdl->CloseAudioDevice, why) &&
+                     bind(handle, "SDL_TLSCleanup", sdl->TLSCleanup, why);
     if (!all) {
         *why = file + ": " + *why;
         dlclose(handle);

@@ -18,6 +18,7 @@ struct SdlLibrary {
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+    decltype(&SDL_TLSCleanup) TLSCleanup;
 
     // The library of that file name (found as the dynamic loader finds
     // libraries), loaded once and kept for the life of the process; null,
