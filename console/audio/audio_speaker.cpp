@@ -131,6 +131,8 @@ struct AudioSpeaker::Impl {
     std::atomic<std::size_t> traced{0};
 
     void push(Event::Kind kind, std::int16_t hz, Micros at);
+    // The game waits for a key (or has its key): the keeper's to act on.
+    void set_prompt(bool waiting);
     void silence() {
         stopped = true;
         stop.store(true, std::memory_order_release);
@@ -365,21 +367,15 @@ Micros AudioSpeaker::lead() const {
     return m.options.lead;
 }
 
-void AudioSpeaker::waiting_for_key() {
-    Impl& m = *impl_;
-    if (!m.keeper.joinable()) return;
-    std::lock_guard lock(m.mutex);
-    m.at_prompt = true;
-    m.wake.notify_one();
+void AudioSpeaker::Impl::set_prompt(bool waiting) {
+    if (!keeper.joinable()) return;
+    std::lock_guard lock(mutex);
+    at_prompt = waiting;
+    wake.notify_one();
 }
 
-void AudioSpeaker::key_answered() {
-    Impl& m = *impl_;
-    if (!m.keeper.joinable()) return;
-    std::lock_guard lock(m.mutex);
-    m.at_prompt = false;
-    m.wake.notify_one();
-}
+void AudioSpeaker::waiting_for_key() { impl_->set_prompt(true); }
+void AudioSpeaker::key_answered() { impl_->set_prompt(false); }
 
 void AudioSpeaker::silence_now() { impl_->silence(); }
 
