@@ -378,7 +378,8 @@ async function sound(base) {
   row('page CPU during the blast-off, against an empty audio context', `${percent(front.cpu.page)}, ${ratio.toFixed(2)} x`,
     '<= 1.3 x the floor', ratio <= 1.3 && empty.state === 'running',
     `floor (an empty context and a worklet that does nothing, ${empty.state}, ${front.seconds.toFixed(0)} s) ${percent(empty.page)}; `
-    + `whole browser ${percent(front.cpu.all)} against ${percent(empty.all)}; ${front.cpu.threads}`);
+    + `whole browser ${percent(front.cpu.all)} against ${percent(empty.all)}; the game's busiest threads ${front.cpu.threads}; `
+    + `the floor's ${empty.threads || 'none busy'}`);
 }
 
 function printTable() {
