@@ -79,10 +79,13 @@ describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }
       const { trace } = await g.page.evaluate(() => window.speakerCapture());
       const blast = trace.slice(tune, tune + want.length);
       assert.deepEqual(blast.map(([, kind, hz]) => [kind, hz]), want.map(([, kind, hz]) => [kind, hz]));
-      // Not early, so nothing of it is cut; how late depends on how soon the
-      // worker gets the key on a busy machine, which the benchmark measures.
+      // Placed afresh after the samples played before the pause: a mapping
+      // kept from before it would put the tone the 600 ms paused above (and
+      // more) later. Where within the latency it lands depends on whether
+      // the context or the game is quicker off the key, which a busy machine
+      // decides: the benchmarks measure that.
       const first = blast[0][0] - held;
-      assert.ok(first >= LATENCY / 2, `the first tone ${first} samples after the pause (the latency is ${LATENCY})`);
+      assert.ok(first >= 0 && first < 24000, `the first tone ${first} samples after the pause`);
       t.diagnostic(`the first tone ${first} samples after the pause (the latency is ${LATENCY}, a block ${BLOCK})`);
       const { underruns } = await stats(g);
       if (underruns === 0) {
