@@ -25,6 +25,7 @@
 #include "console/pc_timer.h"
 #include "console/scripted.h"
 #include "step_table.h"
+#include "support/speaker_tee.h"
 #include "synth.h"
 #include "wav.h"
 
@@ -43,6 +44,10 @@ using console::Console;
 using console::Micros;
 using console::ToneRequest;
 using console::synth::samples_of;
+using test_support::as_events;
+using test_support::holds;
+using test_support::NoKeys;
+using test_support::TeeSpeaker;
 
 struct Sequence {
     std::string name;
@@ -58,23 +63,6 @@ Sequence record(std::string name, const std::function<void(Console&)>& play) {
     for (ToneRequest& r : log) r.at -= t0;
     return {std::move(name), std::move(log), con.now() - t0};
 }
-
-std::vector<console::synth::Event> events_of(const std::vector<ToneRequest>& log, std::int64_t offset) {
-    std::vector<console::synth::Event> out;
-    for (const ToneRequest& r : log)
-        out.push_back({samples_of(r.at) + offset,
-                       r.kind == ToneRequest::Kind::Sound ? console::synth::Event::Kind::Sound
-                                                          : console::synth::Event::Kind::NoSound,
-                       r.hz});
-    return out;
-}
-
-class NoKeys : public console::Frontend {
-public:
-    void present(const console::Screen&) override {}
-    int read_key() override { throw console::InputClosed(); }
-    void bell() override {}
-};
 
 double cpu_seconds() {
     rusage u{};
@@ -95,20 +83,6 @@ struct Result {
     double cpu_share = 0;
 };
 
-// Keeps the stamps as the console made them, on their way to the speaker;
-// the console runs ahead through it as through the speaker.
-class Tee : public console::Speaker {
-public:
-    explicit Tee(console::Speaker& real) : real_(real) {}
-    void sound(std::int16_t hz, Micros at) override { real_.sound(hz, at); log.sound(hz, at); }
-    void nosound(Micros at) override { real_.nosound(at); log.nosound(at); }
-    Micros lead() const override { return real_.lead(); }
-    console::RecordingSpeaker log;
-
-private:
-    console::Speaker& real_;
-};
-
 bool leaves_silent(const ToneRequest& r, bool before) {
     if (r.kind == ToneRequest::Kind::NoSound) return true;
     switch (console::pc_timer::classify(r.hz).effect) {
@@ -117,19 +91,6 @@ bool leaves_silent(const ToneRequest& r, bool before) {
     case console::pc_timer::Effect::Silent: return true;
     }
     return before;
-}
-
-// Where the device file holds `want` after whole buffers of silence, with
-// only silence after it.
-bool holds(const std::vector<std::int16_t>& file, const std::vector<std::int16_t>& want) {
-    const auto buffer = static_cast<std::size_t>(console::AudioOptions{}.buffer_samples);
-    for (std::size_t lead = 0; lead + want.size() <= file.size(); lead += buffer) {
-        const auto at = file.begin() + static_cast<std::ptrdiff_t>(lead);
-        if (std::all_of(file.begin(), at, [](auto v) { return v == 0; }) && std::equal(want.begin(), want.end(), at) &&
-            std::all_of(at + static_cast<std::ptrdiff_t>(want.size()), file.end(), [](auto v) { return v == 0; }))
-            return true;
-    }
-    return false;
 }
 
 // Replays the sequence on a console with the real clock, as the game does.
@@ -146,7 +107,7 @@ Result play(const Sequence& seq) {
     speaker.open();
     const Micros opened = clock.now();
     const std::int64_t rendered_at_open = speaker.stats().rendered;
-    Tee tee(speaker);
+    TeeSpeaker tee(speaker);
     NoKeys keys;
     {
         Console con(keys, clock, tee);
@@ -204,7 +165,7 @@ Result play(const Sequence& seq) {
     res.length_error = (at.back() - at.front()) - (samples_of(log.back().at) - samples_of(log.front().at));
     // The nominal schedule: every request at its stamp, from where the
     // first was placed; what a device keeping the clock's pace plays.
-    std::vector<console::synth::Event> ev = events_of(log, at.front() - samples_of(log.front().at));
+    std::vector<console::synth::Event> ev = as_events(log, at.front() - samples_of(log.front().at));
     if (st.stop_at >= 0) ev.push_back({st.stop_at, console::synth::Event::Kind::Stop, 0});
     res.exact = holds(file, console::synth::render(ev, st.rendered));
     return res;
@@ -304,7 +265,7 @@ void print_table(const char* wav_dir) {
         }
         std::fflush(stdout);
         if (wav_dir) {
-            const auto ev = events_of(seq.log, 0);
+            const auto ev = as_events(seq.log, 0);
             const auto samples = console::synth::render(ev, samples_of(seq.length) + 4800);
             std::string name = seq.name;
             for (char& c : name)
@@ -324,7 +285,7 @@ void print_table(const char* wav_dir) {
         const auto h = static_cast<std::int16_t>(hz);
         const double f0 = *console::pc_timer::pitch(h);
         const std::size_t from = 9600, count = 48000;
-        const auto ours = console::synth::render(events_of(record("", [&](Console& c) { held(c, hz); }).log, 0),
+        const auto ours = console::synth::render(as_events(record("", [&](Console& c) { held(c, hz); }).log, 0),
                                                  static_cast<std::int64_t>(from + count));
         const auto naive = bench::naive_square(h, from + count);
         const double a = bench::non_harmonic_db(ours, from, count, f0);

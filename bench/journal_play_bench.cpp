@@ -26,6 +26,7 @@
 #include "long_journal.h"
 #include "project/version.h"
 #include "pty_harness.h"
+#include "support/state_home.h"
 #include "verdict.h"
 
 namespace {
@@ -33,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test_support::StateHome;
 
 constexpr std::size_t kKeys = 5000;
 constexpr double kResumeGoalMs = 100.0;
@@ -48,25 +50,6 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
-
-// A scratch state folder, removed at the end.
-class StateHome {
-public:
-    StateHome() {
-        std::string name = (fs::temp_directory_path() / "journal-play-bench-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        root_ = name;
-    }
-    ~StateHome() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    std::string env() const { return "XDG_STATE_HOME=" + root_.string(); }
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path root_;
-};
 
 e2e::Options in(const StateHome& home) {
     e2e::Options o;
@@ -85,7 +68,7 @@ Figures figures;
 
 // From the program's start until its screen is drawn and it waits for a key.
 void ResumeInATerminal(benchmark::State& state) {
-    StateHome home;
+    StateHome home("journal-play-bench");
     const std::string text = bench::long_journal(kKeys, 4711, project::version);
     fs::create_directories(home.root() / "cardelo");
     std::ofstream(home.root() / "cardelo" / "20240501T120003.000000Z-1.journal", std::ios::binary) << text;
@@ -122,7 +105,7 @@ std::unique_ptr<e2e::PtySession> at_the_bet(const StateHome& home, bool journal)
 }
 
 void KeyWaitWithAndWithoutAJournal(benchmark::State& state) {
-    StateHome home;
+    StateHome home("journal-play-bench");
     auto kept = at_the_bet(home, true);
     auto unkept = at_the_bet(home, false);
     if (!kept || !unkept) {

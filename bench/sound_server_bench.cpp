@@ -44,6 +44,7 @@
 #include "heard.h"
 #include "pty_harness.h"
 #include "sound_server.h"
+#include "support/speaker_tee.h"
 #include "synth.h"
 #include "voyzen/sound/sounds.h"
 
@@ -54,6 +55,8 @@ using console::Micros;
 using sound_server::Recording;
 using sound_server::Samples;
 using sound_server::Server;
+using test_support::NoKeys;
+using test_support::TeeSpeaker;
 
 // The goals, from the plan for sound with the picture.
 constexpr double kLatencyGoalMs = 20.0;
@@ -90,37 +93,6 @@ unsigned other_cores() {
     const unsigned n = std::thread::hardware_concurrency();
     return n > 1 ? n - 1 : 1;
 }
-
-// Games read no key while a sound plays; the benchmark reads none at all.
-class NoKeys : public console::Frontend {
-public:
-    void present(const console::Screen&) override {}
-    int read_key() override { throw console::InputClosed(); }
-    void bell() override {}
-};
-
-// Hands every request to the speaker and keeps a copy; the console runs
-// ahead through it as it does through the speaker.
-class Tee : public console::Speaker {
-public:
-    explicit Tee(console::Speaker& real) : real_(real) {}
-    void sound(std::int16_t hz, Micros at) override {
-        real_.sound(hz, at);
-        log.sound(hz, at);
-    }
-    void nosound(Micros at) override {
-        real_.nosound(at);
-        log.nosound(at);
-    }
-    void open() override { real_.open(); }
-    Micros lead() const override { return real_.lead(); }
-    void waiting_for_key() override { real_.waiting_for_key(); }
-    void key_answered() override { real_.key_answered(); }
-    console::RecordingSpeaker log;
-
-private:
-    console::Speaker& real_;
-};
 
 // What the device rendered: the requests at the samples the speaker applied
 // them (its trace), from the device's start.
@@ -333,7 +305,7 @@ Spread tone_latency(const Server& server, int trials, bool in_effect) {
         console::AudioOptions options;
         options.trace_capacity = 2;
         console::AudioSpeaker speaker(clock, options);
-        Tee tee(speaker);
+        TeeSpeaker tee(speaker);
         NoKeys keys;
         {
             console::Console con(keys, clock, tee);
@@ -390,7 +362,7 @@ AfterPrompt after_prompt(const Server& server, int trials, int rest_samples) {
         options.trace_capacity = 1024;
         options.rest_samples = rest_samples;
         console::AudioSpeaker speaker(clock, options);
-        Tee tee(speaker);
+        TeeSpeaker tee(speaker);
         {
             // The sink awake for the game's first tone.
             Recording before(server);
@@ -459,7 +431,7 @@ Blastoff blastoff(const Server& server) {
     server.wait_until_awake(5s);
     console::RealClock clock;
     console::AudioSpeaker speaker(clock);
-    Tee tee(speaker);
+    TeeSpeaker tee(speaker);
     NoKeys keys;
     {
         console::Console con(keys, clock, tee);
@@ -518,7 +490,7 @@ Opening opening(const Server& server, bool asleep) {
     }
     console::RealClock clock;
     console::AudioSpeaker speaker(clock);
-    Tee tee(speaker);
+    TeeSpeaker tee(speaker);
     NoKeys keys;
     Micros answered = 0;
     {

@@ -25,31 +25,17 @@
 
 #include "audio_speaker.h"
 #include "console/console.h"
+#include "support/speaker_tee.h"
 #include "support/waveform.h"
 #include "synth.h"
 
 namespace audio_test {
 
-// Games read no key while a sound plays; a test reads none at all.
-class NoKeys : public console::Frontend {
-public:
-    void present(const console::Screen&) override {}
-    int read_key() override { throw console::InputClosed(); }
-    void bell() override {}
-};
-
-// Hands every request to the audio speaker and keeps a copy.
-class Tee : public console::Speaker {
-public:
-    explicit Tee(console::Speaker& real) : real_(real) {}
-    void sound(std::int16_t hz, console::Micros at) override { real_.sound(hz, at); log.sound(hz, at); }
-    void nosound(console::Micros at) override { real_.nosound(at); log.nosound(at); }
-    void open() override { real_.open(); }
-    console::RecordingSpeaker log;
-
-private:
-    console::Speaker& real_;
-};
+using test_support::as_events;
+using test_support::holds;
+using test_support::lead_of;
+using test_support::NoKeys;
+using test_support::TeeSpeaker;
 
 // The test's own clock: it stands still, and a wait returns at once, so
 // the game's timeline runs ahead of it as far as the game goes. Atomic, as
@@ -97,19 +83,6 @@ struct Played {
     std::vector<console::ToneRequest> log;
 };
 
-// The requests as the synth gets them: each stamp moved by `offset` samples.
-inline std::vector<console::synth::Event> as_events(const std::vector<console::ToneRequest>& log,
-                                                    std::int64_t offset) {
-    std::vector<console::synth::Event> out;
-    for (const auto& r : log) {
-        out.push_back({console::synth::samples_of(r.at) + offset,
-                       r.kind == console::ToneRequest::Kind::Sound ? console::synth::Event::Kind::Sound
-                                                                   : console::synth::Event::Kind::NoSound,
-                       r.hz});
-    }
-    return out;
-}
-
 // What the device should have received: the requests at their samples, and
 // the stop where silence_now took hold.
 inline Samples offline(std::vector<console::synth::Event> events, const console::AudioStats& st,
@@ -117,23 +90,6 @@ inline Samples offline(std::vector<console::synth::Event> events, const console:
     if (st.stop_at >= 0) events.push_back({st.stop_at, console::synth::Event::Kind::Stop, 0});
     return console::synth::render(events, static_cast<std::int64_t>(length));
 }
-
-// Where the device file holds `want`: after whole buffers of the silence the
-// driver writes while the device is still paused, and with nothing but
-// silence after it. Nothing when it does not.
-inline std::optional<std::size_t> lead_of(const Samples& file, const Samples& want,
-                                          std::size_t buffer = console::AudioOptions{}.buffer_samples) {
-    for (std::size_t lead = 0; lead + want.size() <= file.size(); lead += buffer) {
-        bool same = true;
-        for (std::size_t i = 0; same && i < lead; ++i) same = file[i] == 0;
-        for (std::size_t i = 0; same && i < want.size(); ++i) same = file[lead + i] == want[i];
-        for (std::size_t i = lead + want.size(); same && i < file.size(); ++i) same = file[i] == 0;
-        if (same) return lead;
-    }
-    return std::nullopt;
-}
-
-inline bool holds(const Samples& file, const Samples& want) { return lead_of(file, want).has_value(); }
 
 class DiskAudio : public testing::Test {
 protected:
@@ -170,7 +126,7 @@ protected:
         Played out;
         {
             console::AudioSpeaker speaker(clock, options());
-            Tee tee(speaker);
+            TeeSpeaker tee(speaker);
             NoKeys keys;
             console::Console con(keys, clock, tee);
             con.enable_sound();

@@ -24,6 +24,7 @@
 #include "pty_session.h"
 #include "support/game_screens.h"
 #include "support/private_mounts.h"
+#include "support/state_home.h"
 #include "support/prompt_answers.h"
 #include "ways_out.h"
 
@@ -32,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using screens::Game;
+using test_support::StateHome;
 using screens::Prompt;
 
 // The longest a game may take between two waits for a key: the longest
@@ -53,46 +55,6 @@ void write_text(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
-
-// A scratch folder for the state of the games of one test.
-class StateHome {
-public:
-    StateHome() {
-        std::string name = (fs::temp_directory_path() / "journal-e2e-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        root_ = name;
-    }
-    ~StateHome() {
-        for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    StateHome(const StateHome&) = delete;
-    StateHome& operator=(const StateHome&) = delete;
-
-    const fs::path& root() const { return root_; }
-    std::string env() const { return "XDG_STATE_HOME=" + root_.string(); }
-    fs::path folder(const char* game) const { return root_ / game; }
-    // The journal files of `game`, oldest first (their names sort by start).
-    std::vector<fs::path> journals(const char* game) const {
-        std::vector<fs::path> out;
-        std::error_code e;
-        for (const auto& f : fs::directory_iterator(folder(game), e)) {
-            if (f.path().extension() == ".journal") out.push_back(f.path());
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    bool mount_tmpfs(const char* options, unsigned long flags = 0) {
-        if (!test_support::mount_tmpfs(root_.string(), options, flags)) return false;
-        mounts_.push_back(root_.string());
-        return true;
-    }
-
-private:
-    fs::path root_;
-    std::vector<std::string> mounts_;
-};
 
 Options in_state(const StateHome& home, const std::string& stderr_path = {}) {
     Options o;
