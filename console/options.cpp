@@ -1,5 +1,8 @@
 #include "console/options.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string_view>
 
 #include "console/safe_text.h"
@@ -10,6 +13,8 @@ namespace {
 
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kReplayOption = "--replay";
+// The options that take no value.
+constexpr std::array<std::string_view, 5> kFlags = {"--help", "--version", "--resume", "--journals", "--no-journal"};
 
 // An argument as a message quotes it, shown safely: it goes to a terminal.
 std::string quoted(std::string_view s) { return "'" + safe_text(s) + "'"; }
@@ -50,6 +55,14 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             if (stray.empty()) stray = "invalid argument " + quoted(arg);
             continue;
         }
+        // The value of `--name VALUE` (the next argument, whatever it looks
+        // like) or `--name=VALUE`; nothing when `arg` is not that option.
+        const auto value_for = [&](std::string_view name) -> std::optional<std::string_view> {
+            if (arg == name) return i + 1 < argc && argv[i + 1] ? std::string_view(argv[++i]) : std::string_view();
+            if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+                return arg.substr(name.size() + 1);
+            return std::nullopt;
+        };
         if (arg == "--") {
             options_end = true;
         } else if (arg == "--help") {
@@ -58,50 +71,29 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
         } else if (arg == "--version") {
             parsed.options.version = true;
             return parsed;
-        } else if (arg.rfind("--help=", 0) == 0) {
-            parsed.error = "option '--help' doesn't allow an argument";
+        } else if (arg == "--no-journal") {
+            parsed.options.no_journal = true;
+        } else if (arg == "--resume" || arg == "--journals") {
+            (arg == "--resume" ? parsed.options.resume : parsed.options.journals) = true;
+            if (!goes_alone(arg)) return parsed;
+        } else if (const std::string_view name = arg.substr(0, arg.find('='));
+                   name != arg && std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
+            parsed.error = "option " + quoted(name) + " doesn't allow an argument";
             return parsed;
-        } else if (arg.rfind("--version=", 0) == 0) {
-            parsed.error = "option '--version' doesn't allow an argument";
-            return parsed;
-        } else if (arg == kSeedOption || arg.rfind("--seed=", 0) == 0) {
-            std::string_view value;
-            if (arg == kSeedOption) {
-                // The next argument is the value, whatever it looks like.
-                if (i + 1 < argc && argv[i + 1]) value = argv[++i];
-            } else {
-                value = arg.substr(kSeedOption.size() + 1);
-            }
-            const auto seed = parse_seed(value);
+        } else if (const auto value = value_for(kSeedOption)) {
+            const auto seed = parse_seed(*value);
             if (!seed) {
-                parsed.error = "invalid seed " + quoted(value);
+                parsed.error = "invalid seed " + quoted(*value);
                 return parsed;
             }
             parsed.options.seed = seed;
             if (!goes_alone(kSeedOption)) return parsed;
-        } else if (arg == "--resume" || arg == "--journals" || arg == "--no-journal") {
-            if (arg == "--no-journal") {
-                parsed.options.no_journal = true;
-                continue;
-            }
-            (arg == "--resume" ? parsed.options.resume : parsed.options.journals) = true;
-            if (!goes_alone(arg)) return parsed;
-        } else if (arg.rfind("--resume=", 0) == 0 || arg.rfind("--journals=", 0) == 0 ||
-                   arg.rfind("--no-journal=", 0) == 0) {
-            parsed.error = "option " + quoted(arg.substr(0, arg.find('='))) + " doesn't allow an argument";
-            return parsed;
-        } else if (arg == kReplayOption || arg.rfind("--replay=", 0) == 0) {
-            std::string_view file;
-            if (arg == kReplayOption) {
-                if (i + 1 < argc && argv[i + 1]) file = argv[++i];
-            } else {
-                file = arg.substr(kReplayOption.size() + 1);
-            }
-            if (file.empty()) {
+        } else if (const auto file = value_for(kReplayOption)) {
+            if (file->empty()) {
                 parsed.error = "option '--replay' needs the journal's file";
                 return parsed;
             }
-            parsed.options.replay = std::string(file);
+            parsed.options.replay = std::string(*file);
             if (!goes_alone(kReplayOption)) return parsed;
         } else {
             parsed.error = "unrecognized option " + quoted(arg);
