@@ -9,6 +9,7 @@
 import { RawBrowser } from '../tests/web/lib/cdp.mjs';
 import { startServer } from '../tests/web/lib/browser.mjs';
 import { pageBurst } from '../tests/web/lib/paste.mjs';
+import { figureTable } from './figures.mjs';
 
 const PASTE_KEYS = 1 << 20;
 const GAMES = ['voyzen', 'cardelo'];
@@ -18,8 +19,8 @@ const AFTER_GOAL = 15;
 const SETTLE_GOAL_MS = (AFTER_GOAL + 1) * 500 + 500;
 const MEMORY_GOAL = 16 * 1024 * 1024;
 
-const rows = [];
-const row = (figure, measured, goal, pass, note = '') => rows.push([figure, measured, goal, pass ? 'PASS' : 'MISS', note]);
+const figures = figureTable();
+const { row } = figures;
 const mb = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MB`;
 
 // The game's memory: its worker's JavaScript heap in use (after a garbage
@@ -67,22 +68,13 @@ async function measure(base, game) {
   }
 }
 
-function printTable() {
-  const head = ['figure', 'measured', 'goal', '', 'how'];
-  const width = [0, 1, 2, 3].map((i) => Math.max(head[i].length, ...rows.map((r) => r[i].length)));
-  const line = (r) => `${r.slice(0, 4).map((c, i) => c.padEnd(width[i])).join('  ')}  ${r[4]}`.trimEnd();
-  console.log('A 1 MiB paste in the page (Debian Chromium, headless, local server)');
-  console.log(line(head));
-  for (const r of rows) console.log(line(r));
-}
-
 const server = await startServer();
 try {
   for (const game of GAMES) await measure(server.url, game);
 } catch (e) {
   console.error(`page paste bench: ${e.stack ?? e}`);
-  rows.push(['(stopped)', 'not measured', '', 'MISS', String(e.message ?? e).split('\n')[0]]);
+  row('(stopped)', 'not measured', '', false, String(e.message ?? e).split('\n')[0]);
 } finally {
   await server.close();
-  printTable();
+  figures.print('A 1 MiB paste in the page (Debian Chromium, headless, local server)');
 }

@@ -12,6 +12,7 @@ import zlib from 'node:zlib';
 import { launchBrowser, startServer } from '../tests/web/lib/browser.mjs';
 import { cpuTimes, RawBrowser } from '../tests/web/lib/cdp.mjs';
 import { SITE } from '../tests/web/lib/paths.mjs';
+import { figureTable } from './figures.mjs';
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -30,11 +31,8 @@ const median = (xs) => {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const percent = (share) => `${(100 * share).toFixed(2)} %`;
-const rows = [];
-const row = (figure, measured, goal, pass, note = '') => {
-  rows.push([figure, measured, goal, pass ? 'PASS' : 'MISS', note]);
-  console.error(`  ${figure}: ${measured} (${goal}: ${pass ? 'PASS' : 'MISS'})${note ? `; ${note}` : ''}`);
-};
+const figures = figureTable({ echo: true });
+const { row } = figures;
 
 // Marks when the screen's state changes, from the start of the navigation.
 const STATE_TIMES = () => {
@@ -382,16 +380,6 @@ async function sound(base) {
     + `the floor's ${empty.threads || 'none busy'}`);
 }
 
-function printTable() {
-  const head = ['figure', 'measured', 'goal', 'verdict', 'how'];
-  const width = [0, 1, 2, 3].map((i) => Math.max(head[i].length, ...rows.map((r) => r[i].length)));
-  const line = (r) => `${r.slice(0, 4).map((c, i) => c.padEnd(width[i])).join('  ')}  ${r[4]}`.trimEnd();
-  console.log('Browser edition (Debian Chromium, headless, local server)');
-  console.log(line(head));
-  console.log(line(width.map((w) => '-'.repeat(w)).concat('')));
-  for (const r of rows) console.log(line(r));
-}
-
 const server = await startServer({ log: true });
 try {
   console.error('== web bench: sizes, reloads, loads, devices');
@@ -411,8 +399,8 @@ try {
 } catch (e) {
   // A figure that cannot be taken is reported, never a failure of the run.
   console.error(`web bench: ${e.stack ?? e}`);
-  rows.push(['(stopped)', 'not measured', '', 'MISS', String(e.message ?? e).split('\n')[0]]);
+  row('(stopped)', 'not measured', '', false, String(e.message ?? e).split('\n')[0]);
 } finally {
   await server.close();
-  printTable();
+  figures.print('Browser edition (Debian Chromium, headless, local server)');
 }
