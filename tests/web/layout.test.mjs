@@ -68,6 +68,46 @@ function measure() {
 
 const inside = (r, w, h) => r.left >= 0 && r.top >= 0 && r.right <= w + 0.5 && r.bottom <= h + 0.5;
 
+// Each control beside the screen that shows, and whether it is in sight:
+// inside the viewport and on top at its centre (not under the keys, nor
+// scrolled out of its box).
+function controls() {
+  return [...document.querySelectorAll('#side button:not([data-key]), #side a')].filter((el) => el.checkVisibility())
+    .map((el) => {
+      const r = el.getBoundingClientRect();
+      const top = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      return { text: el.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom, onTop: el.contains(top) };
+    });
+}
+
+describe('the page after a game has ended', { concurrency: CASES_AT_ONCE }, () => {
+  const site = siteFixture();
+  for (const d of DEVICES) {
+    it(`on a ${d.name} (${d.width}x${d.height}): Play again and every journal control in sight`, async () => {
+      const context = await site.browser.newContext({
+        viewport: { width: d.width, height: d.height }, deviceScaleFactor: d.touch ? 2 : 1,
+        isMobile: d.touch, hasTouch: d.touch,
+      });
+      try {
+        const g = await PageGame.open(context, pageUrl(site.server.url, 'cardelo', 7));
+        for (const k of ['n', 'n', '9', '9', '9']) await g.press(k);
+        assert.equal((await g.press('Enter')).state, 'ended');
+        await g.page.getByRole('button', { name: /play again/i }).waitFor();
+        const shown = await g.page.evaluate(controls);
+        for (const name of ['Play again', 'Save this game', 'Link to this game', 'Watch a journal']) {
+          assert.ok(shown.some((c) => c.text === name), `${name} shows: ${JSON.stringify(shown)}`);
+        }
+        for (const c of shown) {
+          assert.ok(inside(c, d.width, d.height) && c.onTop, `${c.text} is in sight: ${JSON.stringify(c)}`);
+        }
+        assert.deepEqual(g.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
 describe('the layout on phones, tablets and a desk', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
   fs.mkdirSync(SHOTS, { recursive: true });
