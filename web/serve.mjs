@@ -12,6 +12,7 @@
 import { createServer } from 'node:http';
 import { constants, promises as fs, realpathSync, statSync, writeSync } from 'node:fs';
 import { extname, join, resolve, sep } from 'node:path';
+import { capConnections } from './serve-connections.mjs';
 
 let root;
 try {
@@ -288,8 +289,10 @@ const logging = process.env.SERVE_LOG === '1';
 // the responses on a connection go one after another, even pipelined.
 const loggedBytes = new WeakMap();
 
-// Host is checked here, so that every refusal has the same plain body.
-const server = createServer({ requireHostHeader: false }, (req, res) => {
+// Host is checked here, so that every refusal has the same plain body. A
+// client gets a few seconds for its headers (checked every second), so that
+// one which never finishes them does not hold its connection for a minute.
+const server = createServer({ requireHostHeader: false, headersTimeout: 5000, connectionsCheckingInterval: 1000 }, (req, res) => {
   if (logging) {
     res.on('finish', () => {
       const total = req.socket.bytesWritten;
@@ -306,6 +309,8 @@ const server = createServer({ requireHostHeader: false }, (req, res) => {
     else answer(res, 500, 'internal error\n');
   });
 });
+
+capConnections(server);
 
 server.on('error', (e) => {
   console.error(`serve: ${e.message}`);

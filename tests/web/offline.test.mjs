@@ -14,6 +14,7 @@ import { chromium } from 'playwright-core';
 import { chromiumArgs, chromiumPath, launchBrowser, PageGame, startServer } from './lib/browser.mjs';
 import { ROOT, SITE } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS, until as waitFor } from './lib/wait.mjs';
 
 const GAMES = ['voyzen', 'cardelo'];
 const state = (page) => page.evaluate(() => document.querySelector('#screen').getAttribute('data-state'));
@@ -21,7 +22,7 @@ const state = (page) => page.evaluate(() => document.querySelector('#screen').ge
 // Opens `url` in a new page and waits until the service worker controls it.
 async function controlledPage(context, url) {
   const g = await PageGame.open(context, url);
-  await g.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+  await g.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: HANG_GUARD_MS });
   return g;
 }
 
@@ -30,7 +31,7 @@ async function controlledPage(context, url) {
 async function cardeloWithSound(g) {
   await g.press('n');
   await g.press('y');
-  await g.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: 20000 });
+  await g.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: HANG_GUARD_MS });
   for (const k of ['9', '9', '9']) await g.press(k);
   const last = await g.press('Enter');
   assert.equal(last.state, 'ended', last.screen);
@@ -71,7 +72,7 @@ function deploy(dir, change) {
 }
 
 // Evaluates `f(arg)` in the page, awaiting it, until it is true.
-async function until(page, f, arg, what, timeoutMs = 20000) {
+async function until(page, f, arg, what, timeoutMs = HANG_GUARD_MS) {
   for (const deadline = Date.now() + timeoutMs; ;) {
     if (await page.evaluate(f, arg).catch(() => false)) return;
     if (Date.now() > deadline) assert.fail(`timed out waiting until ${what}`);
@@ -106,7 +107,7 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
       await first.settled(-1);
       await first.press('n');
       await first.press('y');
-      await first.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: 20000 });
+      await first.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: HANG_GUARD_MS });
       assert.doesNotMatch(await messageOf(first.page), /No sound/);
       // The other game, never opened online; and the index.
       const other = await PageGame.open(context, `${server.url}cardelo.html?seed=7`);
@@ -145,6 +146,11 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
 
   // A reload once everything is loaded: the files come from the service
   // worker, or without one from the browser's cache, checked with 304s.
+  // What reached the server is known once its log holds every request the
+  // page sent past the service worker, and, with one, the page's check for
+  // a new build (made by the browser, after the page has loaded, so it is
+  // no request of the page's): each line is written once its response has
+  // gone, after the browser may have read it.
   for (const serviceWorkers of ['allow', 'block']) {
     it(`a warm reload sends no file again (service worker: ${serviceWorkers})`, async () => {
       // A server of its own, so that only this page's requests are seen.
@@ -156,12 +162,25 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
           : await PageGame.open(context, `${own.url}voyzen.html?seed=4`);
         await g.page.waitForLoadState('networkidle');
         const from = own.responses.length;
+        const asked = [];
+        g.page.on('requestfinished', (r) => asked.push(r.response().then((res) =>
+          (res?.fromServiceWorker() ? null : new URL(r.url()).pathname + new URL(r.url()).search))));
         await g.page.reload();
         await g.settled(-1);
         await g.page.waitForLoadState('networkidle');
+        const checked = (await Promise.all(asked)).filter((p) => p !== null);
+        if (serviceWorkers === 'allow') {
+          assert.deepEqual(checked, [], 'the service worker answers every request of the page');
+          checked.push('/service-worker.js');
+        } else {
+          assert.ok(checked.length > 5, `the page's files are checked: ${checked}`);
+        }
+        await waitFor(() => {
+          const left = own.responses.slice(from).map((r) => r.path);
+          return checked.every((p) => left.includes(p) && left.splice(left.indexOf(p), 1));
+        }, `the server has logged ${checked}`);
         const sent = own.responses.slice(from);
         assert.deepEqual(sent.filter((r) => r.status !== 304), [], 'only 304s');
-        assert.ok(sent.length > (serviceWorkers === 'allow' ? 0 : 5), `the files are checked: ${JSON.stringify(sent)}`);
         assert.deepEqual(g.errors, []);
       } finally {
         await context.close();
@@ -211,11 +230,11 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
       await g.press('n');
       await g.page.evaluate(() => { window.stayed = true; });
       const v2 = deploy(dir, (d) => fs.appendFileSync(path.join(d, 'style.css'), MARK(2)));
-      await g.page.evaluate(async () => {
+      await g.page.evaluate(async (guard) => {
         const r = await navigator.serviceWorker.getRegistration();
         await r.update();
-        for (let i = 0; i < 200 && !r.waiting; ++i) await new Promise((f) => setTimeout(f, 50));
-      });
+        for (const end = performance.now() + guard; !r.waiting && performance.now() < end;) await new Promise((f) => setTimeout(f, 50));
+      }, HANG_GUARD_MS);
       assert.ok(await g.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null)), 'the new build waits');
       assert.equal(await g.page.evaluate(() => window.stayed), true, 'the page was not reloaded');
       assert.ok(!(await styleOf(g.page)).includes('build 2'), 'the old page gets the old files');
@@ -244,12 +263,12 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
       deploy(dir, () => ({ stampFrom: staged }));
       fs.appendFileSync(path.join(dir, 'style.css'), MARK(2));
       fs.rmSync(staged, { recursive: true, force: true });
-      const failed = await first.page.evaluate(async () => {
+      const failed = await first.page.evaluate(async (guard) => {
         const r = await navigator.serviceWorker.getRegistration();
         await r.update().catch(() => {});
-        for (let i = 0; i < 100 && r.installing; ++i) await new Promise((f) => setTimeout(f, 50));
+        for (const end = performance.now() + guard; r.installing && performance.now() < end;) await new Promise((f) => setTimeout(f, 50));
         return r.waiting === null && r.installing === null;
-      });
+      }, HANG_GUARD_MS);
       assert.ok(failed, 'the new worker was given up');
       assert.deepEqual((await cachesOf(first.page)).map((k) => k.split(' ').pop()), [v1]);
       await context.setOffline(true);
@@ -313,7 +332,7 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
       try {
         const page = await context.newPage();
         await page.goto(pathToFileURL(path.join(SITE, `${game}.html`)).href);
-        await page.waitForFunction(() => document.querySelector('#screen').getAttribute('data-state') !== 'loading', null, { timeout: 10000 });
+        await page.waitForFunction(() => document.querySelector('#screen').getAttribute('data-state') !== 'loading', null, { timeout: HANG_GUARD_MS });
         assert.equal(await state(page), 'error');
         assert.match(await messageOf(page), /open it through a web server, for example \.\/run web/);
       } finally {

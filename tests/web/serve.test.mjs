@@ -8,10 +8,15 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { EventEmitter } from 'node:events';
 import { after, before, describe, it } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import { startServer } from './lib/browser.mjs';
-import { SERVER } from './lib/paths.mjs';
+import { ROOT, SERVER } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { guarded, until } from './lib/wait.mjs';
+
+const { capConnections, connectionCap, openFileLimit } = await import(pathToFileURL(path.join(ROOT, 'web/serve-connections.mjs')).href);
 
 const MTIME = new Date('2024-01-02T03:04:05Z');
 const LAST_MODIFIED = 'Tue, 02 Jan 2024 03:04:05 GMT';
@@ -403,7 +408,7 @@ describe('the static server', { concurrency: CASES_AT_ONCE }, () => {
   it('PORT is refused unless it is digits from 0 to 65535', async () => {
     await Promise.all(refusedPorts.map(async (value) => {
       const run = await new Promise((resolve) => {
-        execFile(process.execPath, [SERVER, folders.site], { env: { ...process.env, PORT: value }, timeout: 10000 },
+        execFile(process.execPath, [SERVER, folders.site], { env: { ...process.env, PORT: value }, timeout: 120000 },
           (error, stdout, stderr) => resolve({ status: error ? error.code : 0, stdout, stderr }));
       });
       assert.equal(run.status, 2, `PORT='${value}' is refused (${run.stdout})`);
@@ -420,7 +425,9 @@ describe('the static server', { concurrency: CASES_AT_ONCE }, () => {
       const bytes = await exchange(other, text);
       const { responses } = parseResponses(bytes, ['GET', 'HEAD', 'GET', 'GET']);
       assert.deepEqual(responses.map((r) => r.status), [200, 200, 304, 404]);
-      for (let i = 0; i < 50 && logged.responses.length < 4; ++i) await new Promise((r) => setTimeout(r, 20));
+      // Each line is written once its response has gone, so it may come
+      // after the client has read the response.
+      await until(() => logged.responses.length >= 4, 'four lines logged');
       assert.deepEqual(logged.responses.map(({ method, path, status }) => [method, path, status]), [
         ['GET', '/data.bin', 200], ['HEAD', '/index.html', 200], ['GET', '/data.bin', 304], ['GET', '/missing%0a?x=1', 404],
       ]);
@@ -435,5 +442,110 @@ describe('the static server', { concurrency: CASES_AT_ONCE }, () => {
   it('PORT of digits with leading zeros is taken', async () => {
     const other = await startServer({ args: [folders.site], port: '0000' });
     await other.close();
+  });
+
+  // A flood of connections that never make a request, more of them than
+  // the server may open files: it keeps only as many as its cap, letting
+  // the longest idle go to make room, and answers a request made meanwhile.
+  const FILES = 256;
+  it(`with more idle connections than its ${FILES} open files, a request is still answered, and the oldest went first`, async () => {
+    const flooded = await startServer({ args: [folders.site], fileLimit: FILES });
+    const other = Number(new URL(flooded.url).port);
+    const idle = [];
+    try {
+      const cap = connectionCap(FILES);
+      assert.ok(cap < FILES / 2, `a cap of ${cap}`);
+      const closed = new Set();
+      let enough = null;
+      const want = FILES + cap;
+      // One at a time, so that the server takes them in this order. Half say
+      // nothing, half start a request and never end its headers.
+      for (let i = 0; i < want; ++i) {
+        const socket = net.connect(other, '127.0.0.1');
+        socket.on('error', () => {});
+        socket.on('close', () => {
+          closed.add(i);
+          enough?.();
+        });
+        await guarded(new Promise((resolve) => socket.once('connect', resolve)), `connection ${i}`);
+        if (i % 2) socket.write(`GET / HTTP/1.1\r\nHost: 127.0.0.1:${other}\r\n`);
+        idle.push(socket);
+      }
+      const got = await guarded(ask(other, { target: '/' }), 'an answer to a request beside the flood');
+      expectResponse(got, { status: 200, body: INDEX }, 'beside the flood');
+      // The request was the last taken, so every other one was taken before
+      // it: the server keeps its cap, that request's included.
+      const gone = want + 1 - cap;
+      await guarded(new Promise((resolve) => {
+        enough = () => { if (closed.size >= gone) resolve(); };
+        enough();
+      }), `${gone} connections let go`);
+      const kept = idle.map((_, i) => i).filter((i) => !closed.has(i));
+      const newestGone = Math.max(...closed);
+      assert.ok(kept.every((i) => i > newestGone), `the oldest went first: ${kept.length} kept, up to ${newestGone} gone`);
+    } finally {
+      for (const socket of idle) socket.destroy();
+      await flooded.close();
+    }
+  });
+
+  it('a request whose headers never end is answered 408 and closed, long before a minute', async () => {
+    const bytes = await guarded(exchange(port, `GET / HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nX-Slow: `),
+      'the server to close the connection', 40000);
+    assert.match(bytes.toString('latin1'), /^HTTP\/1\.1 408 /);
+  });
+});
+
+// Which connections the server lets go past its cap, on a stand-in for
+// the server and its sockets: the steps are `connect NAME`, `ask NAME`
+// (a request begins on it), `answered NAME` (its oldest request is
+// answered), `leave NAME` (the client closes it).
+describe('the connections the static server lets go', () => {
+  const CASES = [
+    { what: 'past the cap the connection idle longest goes', steps: 'connect a, connect b, connect c, connect d', gone: ['a'] },
+    { what: 'one just answered is idle from then on', steps: 'connect a, connect b, connect c, ask a, answered a, connect d', gone: ['b'] },
+    { what: 'one being answered is passed over', steps: 'connect a, connect b, connect c, ask a, connect d, connect e', gone: ['b', 'c'] },
+    { what: 'with every one busy, the oldest goes', steps: 'connect a, connect b, connect c, ask b, ask a, ask c, connect d', gone: ['a'] },
+    { what: 'pipelined requests keep it busy until the last is answered',
+      steps: 'connect a, connect b, connect c, ask a, ask a, answered a, connect d', gone: ['b'] },
+    { what: 'one its client closed makes room', steps: 'connect a, connect b, connect c, leave b, connect d', gone: [] },
+    { what: 'under the cap none goes', steps: 'connect a, connect b, ask a, answered a, connect c', gone: [] },
+  ];
+  for (const c of CASES) {
+    it(c.what, () => {
+      const server = new EventEmitter();
+      assert.equal(capConnections(server, 3), 3);
+      const sockets = {};
+      const pending = {};
+      const gone = [];
+      for (const step of c.steps.split(', ')) {
+        const [verb, name] = step.split(' ');
+        if (verb === 'connect') {
+          const socket = new EventEmitter();
+          socket.destroy = () => { gone.push(name); socket.emit('close'); };
+          sockets[name] = socket;
+          pending[name] = [];
+          server.emit('connection', socket);
+        } else if (verb === 'ask') {
+          const res = new EventEmitter();
+          pending[name].push(res);
+          server.emit('request', { socket: sockets[name] }, res);
+        } else if (verb === 'answered') {
+          pending[name].shift().emit('close');
+        } else {
+          sockets[name].emit('close');
+        }
+      }
+      assert.deepEqual(gone, c.gone);
+    });
+  }
+
+  it('the cap stays well under the open files a process may have', () => {
+    const limit = Number(spawnSync('sh', ['-c', 'ulimit -n'], { encoding: 'utf8' }).stdout);
+    assert.equal(openFileLimit(), limit);
+    assert.ok(connectionCap() <= Math.max(16, limit / 2), `${connectionCap()} connections under ${limit} files`);
+    assert.equal(openFileLimit('Max open files            unlimited            unlimited            files\n'), Infinity);
+    assert.equal(openFileLimit('no such line\n'), null);
+    assert.equal(connectionCap(null), connectionCap(Infinity));
   });
 });

@@ -9,6 +9,7 @@ import { PageGame } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { nativeSynth } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 const LATENCY = 960;   // the page's scheduling latency, in samples
 const BLOCK = 128;     // a render quantum
@@ -16,7 +17,7 @@ const BLOCK = 128;     // a render quantum
 const stats = (g) => g.page.evaluate(() => window.speakerStats());
 
 // Polls `f(arg)` in the page until it is true.
-async function until(g, f, arg, what, timeoutMs = 20000) {
+async function until(g, f, arg, what, timeoutMs = HANG_GUARD_MS) {
   for (const deadline = Date.now() + timeoutMs; ;) {
     if (await g.page.evaluate(f, arg)) return;
     if (Date.now() > deadline) assert.fail(`timed out waiting until ${what}`);
@@ -46,6 +47,23 @@ async function alive(cdp, prototype) {
   return n.value;
 }
 
+// Waits until the page has let go of every worklet node it holds: their
+// ports' handlers are dropped once their processors have stopped.
+async function soundLetGo(g, cdp) {
+  for (const deadline = Date.now() + HANG_GUARD_MS; ;) {
+    const { result } = await cdp.send('Runtime.evaluate', { expression: 'AudioWorkletNode.prototype', objectGroup: 'nodes' });
+    const { objects } = await cdp.send('Runtime.queryObjects', { prototypeObjectId: result.objectId, objectGroup: 'nodes' });
+    const { result: all } = await cdp.send('Runtime.callFunctionOn', {
+      objectId: objects.objectId, returnByValue: true,
+      functionDeclaration: 'function () { return this.every((node) => node.port.onmessage === null); }',
+    });
+    await cdp.send('Runtime.releaseObjectGroup', { objectGroup: 'nodes' });
+    if (all.value) return;
+    if (Date.now() > deadline) assert.fail('timed out waiting until the game\'s sound is let go');
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
 
@@ -56,10 +74,15 @@ describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }
       await g.press('n');
       await g.press('y');  // sound on: the opening tune, then "Press B when ready"
       await paused(g);
-      const before = await stats(g);
+      // Counted by the capture, which is exact: the figures come in reports
+      // that may still be on their way when the context has stopped.
+      const before = await g.page.evaluate(() => window.speakerCapture().then((c) => c.samples.length));
       const tune = await g.page.evaluate(() => window.speakerCapture().then((c) => c.trace.length));
+      // Time for a render that should not happen to show.
       await new Promise((r) => setTimeout(r, 600));
-      assert.equal((await stats(g)).played, before.played, 'nothing is rendered while paused');
+      assert.equal(await g.page.evaluate(() => window.speakerCapture().then((c) => c.samples.length)), before,
+        'nothing is rendered while paused');
+      assert.ok((await stats(g)).played <= before, 'the figures count no more than was rendered');
 
       // A key that makes no sound: running for it, then paused again.
       await g.press('x');
@@ -112,9 +135,13 @@ describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }
         }
         await g.press('n');
         await g.press('y');
-        await g.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: 20000 });
+        await g.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: HANG_GUARD_MS });
         for (const k of ['9', '9', '9']) await g.press(k);
         assert.equal((await g.press('Enter')).state, 'ended');
+        // Counted once the game's sound is let go, which waits for its
+        // worklet to fade out: a count taken before would hold its port's
+        // handler, or not, as the machine's speed has it.
+        await soundLetGo(g, cdp);
         await cdp.send('HeapProfiler.collectGarbage');
         listeners.push((await cdp.send('Memory.getDOMCounters')).jsEventListeners);
       }

@@ -6,6 +6,7 @@ import path from 'node:path';
 import readline from 'node:readline';
 import { chromium } from 'playwright-core';
 import { ROOT, SERVER } from './paths.mjs';
+import { HANG_GUARD_MS } from './wait.mjs';
 
 // The browser: $CHROMIUM, else `chromium` on PATH. Playwright's own
 // browser downloads are never used.
@@ -31,14 +32,26 @@ export function chromiumArgs() {
 }
 
 export async function launchBrowser(options = {}) {
-  return chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs(), headless: true, ...options });
+  const browser = await chromium.launch({ executablePath: chromiumPath(), args: chromiumArgs(), headless: true, ...options });
+  // Playwright's own waits (30 s unless told) are hang guards like the
+  // tests' own, and as generous, in every context of this browser.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (...args) => {
+    const context = await newContext(...args);
+    context.setDefaultTimeout(HANG_GUARD_MS);
+    return context;
+  };
+  return browser;
 }
 
 // Runs web/serve.mjs (on the site, or on the folder in `args`) on a free
 // port (or $PORT as `port`); resolves once it prints its address. With
-// `log`, `responses` lists what it has sent: {method, path, status, bytes}.
-export async function startServer({ timeoutMs = 20000, args = [], port = '0', log = false } = {}) {
-  const proc = spawn(process.execPath, [SERVER, ...args], {
+// `log`, `responses` lists what it has sent: {method, path, status, bytes};
+// with `fileLimit`, it runs under that limit of open files.
+export async function startServer({ timeoutMs = 60000, args = [], port = '0', log = false, fileLimit = null } = {}) {
+  const command = [process.execPath, SERVER, ...args];
+  if (fileLimit !== null) command.unshift('sh', '-c', `ulimit -n ${Number(fileLimit)} && exec "$@"`, 'sh');
+  const proc = spawn(command[0], command.slice(1), {
     cwd: ROOT,
     env: { ...process.env, PORT: port, SERVE_LOG: log ? '1' : '' },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -71,8 +84,6 @@ export async function startServer({ timeoutMs = 20000, args = [], port = '0', lo
   };
 }
 
-const SETTLE_MS = 60000;
-
 // A game page, read and typed at as a player does, with the hooks the page
 // offers tests: the game's key count and whether it waits for a key.
 export class PageGame {
@@ -99,7 +110,7 @@ export class PageGame {
       const state = s?.getAttribute('data-state');
       if (state === 'ended' || state === 'error') return true;
       return state === 'playing' && window.keysRead() > n && window.gameWaiting();
-    }, before, { polling: 10, timeout: SETTLE_MS });
+    }, before, { polling: 10, timeout: HANG_GUARD_MS });
     return this.snapshot();
   }
 
