@@ -20,7 +20,10 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const console::ParsedJournal parsed = console::parse_journal(text, "voyzen");
+    // Read as a journal of the game it starts with, so that both games'
+    // journals get past their first line.
+    const std::string_view game = text.starts_with("cardelo") ? "cardelo" : "voyzen";
+    const console::ParsedJournal parsed = console::parse_journal(text, game);
     if (!parsed.ok()) {
         // The line named is one the text has (or the one after its last).
         std::size_t lines = 1;
@@ -38,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again += piece;
     }
     if (j.finished) again += w.end();
-    const console::ParsedJournal back = console::parse_journal(again, "voyzen");
+    const console::ParsedJournal back = console::parse_journal(again, game);
     check(back.ok() && back.journal.keys == j.keys && back.journal.finished == j.finished &&
           back.journal.seed == j.seed && back.journal.version == j.version);
     if (!j.finished) {
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         longer += on.key('e');
         longer += on.key(13);
         longer += on.end();
-        const console::ParsedJournal whole = console::parse_journal(longer, "voyzen");
+        const console::ParsedJournal whole = console::parse_journal(longer, game);
         check(whole.ok() && whole.journal.finished && whole.journal.keys.size() == j.keys.size() + 2);
     }
     return 0;

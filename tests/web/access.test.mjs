@@ -11,6 +11,7 @@ import { Lockstep, pageUrl } from './lib/lockstep.mjs';
 import { PageGame } from './lib/browser.mjs';
 import { pilotFor } from './lib/pilots.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 // What the region must say between two terminal screens: the rows that
 // differ, trimmed, blank ones left out, top to bottom, after "(beep)" when
@@ -149,7 +150,7 @@ describe('the page for a screen reader and a keyboard', { concurrency: CASES_AT_
         assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
         assert.equal((await g.press('Enter')).taken, 1, 'the game takes Enter on the screen');
         await page.keyboard.press('Shift+Tab');
-        await Promise.all([page.waitForURL(site.server.url, { timeout: 10000 }), page.keyboard.press('Enter')]);
+        await Promise.all([page.waitForURL(site.server.url, { timeout: HANG_GUARD_MS }), page.keyboard.press('Enter')]);
         assert.match(await page.title(), /^voyzen and cardelo$/, 'Enter followed the link to the index');
       } finally {
         await context.close();
@@ -186,7 +187,7 @@ describe('the page for a screen reader and a keyboard', { concurrency: CASES_AT_
       const spokenAtEnd = await spoken(page);
       assert.match(spokenAtEnd, /\S/, 'the last screen is said');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => document.querySelector('#screen').dataset.state === 'playing', null, { timeout: 20000 });
+      await page.waitForFunction(() => document.querySelector('#screen').dataset.state === 'playing', null, { timeout: HANG_GUARD_MS });
       const first = await g.settled(-1);
       assert.equal(first.state, 'playing');
       assert.equal(first.keysRead, 0);

@@ -19,6 +19,7 @@ import { key } from './lib/keys.mjs';
 import { gameBinary, ROOT } from './lib/paths.mjs';
 import { TerminalGame } from './lib/terminal.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 const SHOTS = path.join(ROOT, 'build/screenshots');
 const VERSION = fs.readFileSync(path.join(ROOT, 'CMakeLists.txt'), 'utf8').match(/project\(\S+ VERSION (\S+)/)[1];
@@ -47,7 +48,7 @@ async function kept(page, game) {
     `${game}.journal.`);
 }
 
-async function waitState(page, states, timeout = 30000) {
+async function waitState(page, states, timeout = HANG_GUARD_MS) {
   await page.waitForFunction((want) => want.includes(document.querySelector('#screen')?.getAttribute('data-state')),
     states, { polling: 20, timeout });
   return page.evaluate(() => document.querySelector('#screen').getAttribute('data-state'));
@@ -275,7 +276,7 @@ describe('the page\'s journals', { concurrency: CASES_AT_ONCE }, () => {
         }
         // Keys pressed while it plays never reach the game.
         await g.page.waitForFunction(() => document.querySelector('#screen').textContent.includes('Do you want sound effects?'),
-          null, { polling: 10, timeout: 20000 });
+          null, { polling: 10, timeout: HANG_GUARD_MS });
         await g.page.keyboard.press('y');
         const watched = await g.settled(-1);
         expectSameScreen(snap, watched, ['(replayed)']);
@@ -307,8 +308,9 @@ describe('the page\'s journals', { concurrency: CASES_AT_ONCE }, () => {
       const g = await PageGame.open(mine, pageUrl(site.server.url, 'cardelo', 5));
       const snap = await pressAll(g, ['n', 'n', '1', '0', 'Enter']);
       const journal = await g.page.evaluate(() => window.gameJournal());
+      // The link is made from the journal asynchronously (it is gzipped).
       let href = '';
-      for (let tries = 0; tries < 100; ++tries) {
+      for (const deadline = Date.now() + HANG_GUARD_MS; Date.now() < deadline;) {
         href = await g.page.evaluate(() => document.querySelector('#share').href);
         if (href.includes('#j=') && unlink(href) === journal) break;
         await new Promise((r) => setTimeout(r, 50));

@@ -12,6 +12,7 @@ import { screenDiff } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { ROOT } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 const DIR = path.join(ROOT, 'tests/recordings');
 const RECORDINGS = fs.readdirSync(DIR).filter((f) => f.endsWith('.journal')).map((f) => f.slice(0, -'.journal'.length)).sort();
@@ -50,7 +51,7 @@ describe('the recorded games in the page', { concurrency: Math.min(4, CASES_AT_O
           const errors = [];
           page.on('pageerror', (e) => errors.push(e.message));
           await page.goto(`${site.server.url}${game}.html#${mark}=${link(journal)}`);
-          const end = await endedScreen(page, mark === 'w' ? 120000 : 30000);
+          const end = await endedScreen(page, mark === 'w' ? 2 * HANG_GUARD_MS : HANG_GUARD_MS);
           assert.equal(end.state, 'ended', `the game did not end by itself: ${end.status}`);
           const got = trimmed(end.screen);
           assert.equal(got, wanted, screenDiff(wanted, got, 'recorded', 'page'));

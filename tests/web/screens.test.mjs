@@ -6,6 +6,7 @@ import { describe, it } from 'node:test';
 import { siteFixture } from './lib/fixture.mjs';
 import { expectSameScreen, Lockstep } from './lib/lockstep.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 const PAGES_V = ['y', 'b', 'c', 'C', 'c', 'b', 'B', 'r'];        // through the instruction pages and back
 const PAGES_C = ['k', 'Y', 'b', 'c', 'C', 'c', 'b', 'b', 'R'];   // with a refused key first
@@ -49,8 +50,8 @@ describe('the page shows the terminal\'s screens', { concurrency: CASES_AT_ONCE 
             for (const r of records) window.__states.push(r.target.getAttribute('data-state'));
           }).observe(document.querySelector('#screen'), { attributes: true, attributeFilter: ['data-state'] });
         });
-        await again.click({ timeout: 10000 });
-        const playing = await page.waitForFunction(() => window.__states.includes('playing'), null, { polling: 10, timeout: 20000 })
+        await again.click();
+        const playing = await page.waitForFunction(() => window.__states.includes('playing'), null, { polling: 10, timeout: HANG_GUARD_MS })
           .then(() => true, () => false);
         const seen = await page.evaluate(() => ({ states: window.__states, status: document.body.innerText.split('\n').slice(-4) }));
         assert.ok(playing, `Play again never reached "playing": ${JSON.stringify(seen)}`);

@@ -14,7 +14,7 @@ import { pathToFileURL } from 'node:url';
 import { startServer } from './lib/browser.mjs';
 import { ROOT, SERVER } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
-import { guarded, until } from './lib/wait.mjs';
+import { guarded, HANG_GUARD_MS, until } from './lib/wait.mjs';
 
 const { capConnections, connectionCap, openFileLimit } = await import(pathToFileURL(path.join(ROOT, 'web/serve-connections.mjs')).href);
 
@@ -376,7 +376,7 @@ describe('the static server', { concurrency: CASES_AT_ONCE }, () => {
     ['shrinks', (file) => fs.truncateSync(file, 1 << 20)],
   ];
   for (const [name, change] of changes) {
-    it(`a file that ${name} while it is sent`, { timeout: 60000 }, async () => {
+    it(`a file that ${name} while it is sent`, { timeout: HANG_GUARD_MS }, async () => {
       const big = Buffer.alloc(BIG);
       for (let i = 0; i < BIG; i += 4096) big.writeUInt32BE(i, i);
       const file = path.join(folders.site, `${name}.bin`);
@@ -408,7 +408,7 @@ describe('the static server', { concurrency: CASES_AT_ONCE }, () => {
   it('PORT is refused unless it is digits from 0 to 65535', async () => {
     await Promise.all(refusedPorts.map(async (value) => {
       const run = await new Promise((resolve) => {
-        execFile(process.execPath, [SERVER, folders.site], { env: { ...process.env, PORT: value }, timeout: 120000 },
+        execFile(process.execPath, [SERVER, folders.site], { env: { ...process.env, PORT: value }, timeout: HANG_GUARD_MS },
           (error, stdout, stderr) => resolve({ status: error ? error.code : 0, stdout, stderr }));
       });
       assert.equal(run.status, 2, `PORT='${value}' is refused (${run.stdout})`);

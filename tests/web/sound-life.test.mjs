@@ -13,6 +13,8 @@ import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 const LATENCY = 960;   // the page's scheduling latency, in samples
 const BLOCK = 128;     // a render quantum
+const RATE = 48000;    // samples a second
+const PAUSE_MS = 3000; // the pause at a prompt that the first case holds
 
 const stats = (g) => g.page.evaluate(() => window.speakerStats());
 
@@ -78,8 +80,10 @@ describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }
       // that may still be on their way when the context has stopped.
       const before = await g.page.evaluate(() => window.speakerCapture().then((c) => c.samples.length));
       const tune = await g.page.evaluate(() => window.speakerCapture().then((c) => c.trace.length));
-      // Time for a render that should not happen to show.
-      await new Promise((r) => setTimeout(r, 600));
+      // Time for a render that should not happen to show, and a pause long
+      // enough that a tone placed by the timeline from before it would come
+      // far later than any machine is slow to answer a key.
+      await new Promise((r) => setTimeout(r, PAUSE_MS));
       assert.equal(await g.page.evaluate(() => window.speakerCapture().then((c) => c.samples.length)), before,
         'nothing is rendered while paused');
       assert.ok((await stats(g)).played <= before, 'the figures count no more than was rendered');
@@ -103,12 +107,13 @@ describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }
       const blast = trace.slice(tune, tune + want.length);
       assert.deepEqual(blast.map(([, kind, hz]) => [kind, hz]), want.map(([, kind, hz]) => [kind, hz]));
       // Placed afresh after the samples played before the pause: a mapping
-      // kept from before it would put the tone the 600 ms paused above (and
-      // more) later. Where within the latency it lands depends on whether
-      // the context or the game is quicker off the key, which a busy machine
-      // decides: the benchmarks measure that.
+      // kept from before it would put the tone the pause above (and more)
+      // later. Where within the latency it lands depends on whether the
+      // context or the game is quicker off the key, which a busy machine
+      // decides: the benchmarks measure that; here half the pause is room
+      // enough for a slow machine.
       const first = blast[0][0] - held;
-      assert.ok(first >= 0 && first < 24000, `the first tone ${first} samples after the pause`);
+      assert.ok(first >= 0 && first < RATE * PAUSE_MS / 2000, `the first tone ${first} samples after the pause`);
       t.diagnostic(`the first tone ${first} samples after the pause (the latency is ${LATENCY}, a block ${BLOCK})`);
       const { underruns } = await stats(g);
       if (underruns === 0) {

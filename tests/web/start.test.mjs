@@ -10,6 +10,7 @@ import { expectSameScreen, pageUrl } from './lib/lockstep.mjs';
 import { gameBinary } from './lib/paths.mjs';
 import { TerminalGame } from './lib/terminal.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 const GAMES = ['voyzen', 'cardelo'];
 
@@ -21,7 +22,7 @@ async function messageOf(page) {
   });
 }
 
-async function waitState(page, states, timeout = 20000) {
+async function waitState(page, states, timeout = HANG_GUARD_MS) {
   await page.waitForFunction((want) => want.includes(document.querySelector('#screen')?.getAttribute('data-state')),
     states, { polling: 20, timeout });
   return page.evaluate(() => document.querySelector('#screen').getAttribute('data-state'));

@@ -13,6 +13,7 @@ import { describe, it } from 'node:test';
 import { PageGame } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { nativeSynth, SITE, wasmSynth } from './lib/paths.mjs';
+import { until } from './lib/wait.mjs';
 
 const run = (command, args, input) =>
   execFileSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 28, ...(input ? { input } : {}) });
@@ -117,14 +118,11 @@ describe('the page\'s worklet, live', () => {
       // game waits for a key.
       assert.match((await g.page.evaluate(() => window.speakerStats())).state, /^(running|suspended)$/);
       const tune = nativeEvents('cardelo.introsnd').events.filter(([, kind]) => kind !== 2);
-      // The worklet applies each request a little after the game made it.
-      const { samples, trace } = await g.page.evaluate(async (count) => {
-        for (const deadline = performance.now() + 10000; ;) {
-          const c = await window.speakerCapture();
-          if (c.trace.length >= count || performance.now() > deadline) return { samples: Array.from(c.samples), trace: c.trace };
-          await new Promise((r) => setTimeout(r, 100));
-        }
-      }, tune.length);
+      // The worklet applies each request a little after the game made it,
+      // and the page pauses the sound once it has played them all out.
+      await until(() => g.page.evaluate((count) => window.speakerCapture().then(
+        (c) => c.trace.length >= count && window.speakerStats().state === 'suspended', () => false), tune.length), 'the tune is played out');
+      const { samples, trace } = await g.page.evaluate(() => window.speakerCapture().then((c) => ({ samples: Array.from(c.samples), trace: c.trace })));
       // The requests are the tune's own, in order.
       assert.deepEqual(trace.map(([, kind, hz]) => [kind, hz]), tune.map(([, kind, hz]) => [kind, hz]));
       assert.ok(samples.length > 48000 * 1.2, `${samples.length} samples captured`);
