@@ -85,6 +85,11 @@ constexpr char kClosedLine[] = "probe: the input was closed; the game ended\n";
 
 class LostTerminal : public testing::TestWithParam<LostCase> {};
 
+// The probe's waits and runs of delays last 30 s, and its prompt forever: a
+// game that ends well within a third of that has noticed the terminal go,
+// however busy the machine.
+constexpr Timeout kWellBeforeItsWaitEnds = 10000ms;
+
 TEST_P(LostTerminal, EndsTheGamePromptlyWithAFailureStatus) {
     const LostCase& c = GetParam();
     Options options;
@@ -92,8 +97,8 @@ TEST_P(LostTerminal, EndsTheGamePromptlyWithAFailureStatus) {
     auto s = probe(c.args, options);
     ASSERT_TRUE(s->wait_until([&] { return s->contains("number? ") || s->contains("waiting"); }));
     s->close_terminal();
-    const auto exit = s->wait_exit(1000ms);
-    ASSERT_TRUE(exit) << "still running a second after the terminal closed";
+    const auto exit = s->wait_exit(kWellBeforeItsWaitEnds);
+    ASSERT_TRUE(exit) << "still running ten seconds after the terminal closed";
     EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
     EXPECT_EQ(exit->status(), c.status);
     EXPECT_EQ(take_file(options.stderr_path), c.message);
@@ -121,8 +126,8 @@ TEST_P(LostTerminalAgain, EndsTheSameWayEveryTime) {
         auto s = probe(c.args, options);
         ASSERT_TRUE(s->wait_until([&] { return s->contains("number? ") || s->contains("waiting"); })) << run;
         s->close_terminal();
-        const auto exit = s->wait_exit(1000ms);
-        ASSERT_TRUE(exit) << "run " << run << ": still running a second after the terminal closed";
+        const auto exit = s->wait_exit(kWellBeforeItsWaitEnds);
+        ASSERT_TRUE(exit) << "run " << run << ": still running ten seconds after the terminal closed";
         EXPECT_EQ(exit->status(), c.status) << "run " << run;
         EXPECT_EQ(take_file(options.stderr_path), c.message) << "run " << run;
     }

@@ -55,12 +55,11 @@ inline long peak_resident_kb(pid_t pid) {
     return -1;
 }
 
-// The game is asking `q`: pastes `bytes`, waits until the prompt has stood
-// `quiet` without being drawn again (so no refused key is left), types the
-// answer and waits for the next question.
+// The game is asking `q`: pastes `bytes`, waits until the game has read it
+// all and waits for a key again with the prompt on the screen (so no
+// refused key is left), types the answer and waits for the next question.
 inline PasteOutcome paste_at(PtySession& g, const Question& q, std::size_t bytes,
-                             Timeout patience = std::chrono::seconds(60),
-                             Timeout quiet = std::chrono::milliseconds(1500)) {
+                             Timeout patience = std::chrono::seconds(60)) {
     using Clock = std::chrono::steady_clock;
     PasteOutcome out;
     const auto shows = [&](const char* text) {
@@ -76,10 +75,7 @@ inline PasteOutcome paste_at(PtySession& g, const Question& q, std::size_t bytes
     if (!g.wait_until_read(patience)) return out;
     const auto read = Clock::now();
     const int drawn_before = g.cell_drawn();
-    out.settled = g.wait_until([&] {
-        const auto last = std::max(read, g.cell_drawn_at());
-        return shows(q.prompt) && Clock::now() - last >= quiet;
-    }, patience);
+    out.settled = g.wait_settled(patience) && shows(q.prompt);
     out.refusals = g.cell_drawn();
     out.refusals_after = g.cell_drawn() - drawn_before;
     out.read_s = std::chrono::duration<double>(read - start).count();

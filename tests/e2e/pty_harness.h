@@ -36,7 +36,10 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 using Timeout = std::chrono::milliseconds;
-inline constexpr Timeout kDefaultTimeout = 5000ms;
+// A guard against a hang, not a measure: a wait returns as soon as its
+// condition holds, and a loaded two-core machine running the sanitized
+// programs must never meet it.
+inline constexpr Timeout kDefaultTimeout = 20000ms;
 
 struct Options {
     int cols = 80;

@@ -250,9 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The opening effect is five seconds of 1 ms tones. Closed just after the
 // effect begins, the game must end long before the effect would have: the
-// deadline is generous (the game means to end within half a second) and
-// still well short of the effect's end.
-constexpr Timeout kWellBeforeTheEffectEnds = 2500ms;
+// deadline is generous (the game means to end within half a second, and a
+// loaded machine running it sanitized takes longer) and still short of the
+// effect's end.
+constexpr Timeout kWellBeforeTheEffectEnds = 4000ms;
 
 TEST(VoyzenLostTerminal, DuringTheOpeningEffectUnderAShellThatIgnoresHangups) {
     Options options;

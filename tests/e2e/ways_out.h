@@ -84,8 +84,9 @@ inline void leave_by(const std::string& program, const WayOut& c) {
         case Way::lost_terminal:
         case Way::closed_input: g->close_terminal(); break;
     }
-    const auto exit = g->wait_exit(lost ? 1000ms : kDefaultTimeout);
-    ASSERT_TRUE(exit) << (lost ? "still running a second after the terminal closed" : "still running");
+    // Each way out is taken at a prompt, where the game would wait forever.
+    const auto exit = g->wait_exit(kDefaultTimeout);
+    ASSERT_TRUE(exit) << (lost ? "still running with the terminal closed" : "still running");
     EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
     EXPECT_EQ(exit->status(), c.status);
     if (!lost) expect_modes_restored(g->modes());

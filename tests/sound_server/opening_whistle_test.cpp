@@ -111,11 +111,11 @@ protected:
         Played out;
         auto rec = std::make_unique<Recording>(*server_, start);
         if (start == Recording::Start::Now) {
-            EXPECT_TRUE(rec->wait_started(5s)) << server_->log();
+            EXPECT_TRUE(rec->wait_started(30s)) << server_->log();
             // The recording woke the sink; a stream must not meet the wake.
-            EXPECT_TRUE(server_->wait_until_awake(5s)) << server_->log();
+            EXPECT_TRUE(server_->wait_until_awake(30s)) << server_->log();
         } else {
-            EXPECT_TRUE(server_->wait_for_sink_state("SUSPENDED", 5s)) << "the idle sink was not suspended";
+            EXPECT_TRUE(server_->wait_for_sink_state("SUSPENDED", 30s)) << "the idle sink was not suspended";
         }
         e2e::Options options;
         options.env = server_->client_env();
@@ -134,7 +134,7 @@ protected:
             << game.dump();
         // The last requests reach the sink a latency later, or as late as
         // the sink's wake made them.
-        wait_for_quiet(*rec, 300ms, 5s);
+        wait_for_quiet(*rec, 300ms, 30s);
         out.chunks = rec->chunks();
         if (rec->length() == 0) ADD_FAILURE() << "parec recorded nothing: " << rec->errors() << server_->log();
         out.heard = rec->stop();

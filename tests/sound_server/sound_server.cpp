@@ -198,7 +198,7 @@ std::unique_ptr<Server> Server::start(const ServerOptions& options, std::string*
         return nullptr;
     }
     s->pid_ = c.pid;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         if (waitpid(s->pid_, &status, WNOHANG) == s->pid_) {
@@ -211,7 +211,7 @@ std::unique_ptr<Server> Server::start(const ServerOptions& options, std::string*
         if (ok && !s->sink_state().empty()) return s;
         usleep(20'000);
     }
-    *why = "no sound server here: pulseaudio did not answer within 10 s:" + last_lines(s->log(), 6);
+    *why = "no sound server here: pulseaudio did not answer within 30 s:" + last_lines(s->log(), 6);
     return nullptr;
 }
 
