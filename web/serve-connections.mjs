@@ -50,7 +50,7 @@ export function capConnections(server, cap = connectionCap()) {
     oldest.destroy();
   };
   server.on('connection', (socket) => {
-    while (open.size >= cap) letGo();
+    while (open.size > 0 && open.size >= cap) letGo();
     open.set(socket, 0);
     socket.on('close', () => open.delete(socket));
   });
