@@ -1,8 +1,9 @@
 // The fuzz targets' first inputs, made from the recorded games so that each
 // target starts from real play instead of from nothing:
 //   seed_corpus RECORDINGS OUT
-// writes into OUT/<target>/, one file per journal in RECORDINGS, each in the
-// form its target takes: the journal itself for journal_fuzz; for
+// writes into OUT/<target>/, for each journal in RECORDINGS, its input in
+// the form each target takes: the journal itself, and the same game as a
+// copy taken over halfway, for journal_fuzz; for
 // voyzen_fuzz and cardelo_fuzz the journal's seed (two bytes, low first)
 // and then its keys, a byte each, for its own game; for line_input_fuzz the
 // keys of every game (its typed numbers are the bets and the guesses).
@@ -82,14 +83,23 @@ int main(int argc, char** argv) {
         }
         const std::uint16_t seed = parsed.journal.seed;
         const std::string play = std::string{static_cast<char>(seed & 0xff), static_cast<char>(seed >> 8)} + keys;
+        // The same game as a copy taken over halfway (a header with its from
+        // line), so the reader's second format is reached from the start.
+        const console::Journal& j = parsed.journal;
+        std::string copy = console::journal_header(j.game, j.version, j.seed,
+                                                   console::JournalOrigin{name, j.keys.size() / 2});
+        console::JournalWriter writer;
+        for (int k : j.keys) copy += writer.key(k);
+        if (j.finished) copy += writer.end();
         const bool ok = write_file(out / "journal_fuzz" / (name + ".journal"), text.str()) &&
+                        write_file(out / "journal_fuzz" / (name + "-copy.journal"), copy) &&
                         write_file(out / (game + "_fuzz") / name, play) &&
                         write_file(out / "line_input_fuzz" / name, keys);
         if (!ok) {
             std::cerr << "seed_corpus: cannot write the seeds of " << name << " in " << out.string() << '\n';
             return 1;
         }
-        written += 3;
+        written += 4;
     }
     std::cout << "seeds: " << written << '\n';
     return 0;
