@@ -301,6 +301,7 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
     // Installing needs a profile of its own (not an incognito context).
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'offline-profile-'));
     const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), args: chromiumArgs(), headless: true });
+    context.setDefaultTimeout(HANG_GUARD_MS);
     try {
       const page = await context.newPage();
       await page.goto(server.url);
