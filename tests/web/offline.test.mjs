@@ -31,7 +31,7 @@ async function controlledPage(context, url) {
 async function cardeloWithSound(g) {
   await g.press('n');
   await g.press('y');
-  await g.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: HANG_GUARD_MS });
+  assert.doesNotMatch(await g.soundHeard(), /No sound/);
   for (const k of ['9', '9', '9']) await g.press(k);
   const last = await g.press('Enter');
   assert.equal(last.state, 'ended', last.screen);
@@ -107,7 +107,7 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
       await first.settled(-1);
       await first.press('n');
       await first.press('y');
-      await first.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: HANG_GUARD_MS });
+      assert.doesNotMatch(await first.soundHeard(), /No sound/);
       assert.doesNotMatch(await messageOf(first.page), /No sound/);
       // The other game, never opened online; and the index.
       const other = await PageGame.open(context, `${server.url}cardelo.html?seed=7`);

@@ -140,7 +140,7 @@ describe('the page\'s sound over a game\'s life', { concurrency: CASES_AT_ONCE }
         }
         await g.press('n');
         await g.press('y');
-        await g.page.waitForFunction(() => window.speakerStats().played > 48000, null, { timeout: HANG_GUARD_MS });
+        assert.doesNotMatch(await g.soundHeard(), /No sound/);
         for (const k of ['9', '9', '9']) await g.press(k);
         assert.equal((await g.press('Enter')).state, 'ended');
         // Counted once the game's sound is let go, which waits for its

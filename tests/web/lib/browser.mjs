@@ -125,6 +125,25 @@ export class PageGame {
     return this.page.evaluate(() => window.keysRead());
   }
 
+  // Once sound is turned on: waits until this game's sound has played a
+  // second, or has played and then been paused at the prompt with nothing
+  // left to play (a tune shorter than that, or one the game dropped because
+  // the audio started late on a busy machine); returns the page's note
+  // under the screen then.
+  async soundHeard() {
+    const heard = () => {
+      const s = window.speakerStats();
+      return s.played > 48000 || (s.played > 0 && s.state === 'suspended');
+    };
+    try {
+      await this.page.waitForFunction(heard, null, { polling: 20, timeout: HANG_GUARD_MS });
+    } catch (e) {
+      const stats = await this.page.evaluate(() => window.speakerStats()).catch(() => null);
+      throw new Error(`no sound heard: ${JSON.stringify(stats)} (${e.message})`);
+    }
+    return this.page.evaluate(() => document.querySelector('#note')?.textContent ?? '');
+  }
+
   // Presses a key the game takes (or does `act`, which gives it one) and
   // waits until it has been taken and the game has settled.
   async press(name, act = () => this.page.keyboard.press(name)) {
