@@ -207,6 +207,8 @@ export class GameLife {
       case FromGame.ended: this.end(); break;
       case FromGame.failed: case FromGame.refused: case FromGame.declined: {
         const v = verdictOf(m, this.game, this.how.fromAddress ? Trouble.link : Trouble.file);
+        // A new game after a refused seed draws its own.
+        if (m.type === FromGame.refused) this.baseArgs = [];
         this.fail(v.message, { words: v.words });
         break;
       }
