@@ -29,13 +29,15 @@ async function until(page, f, arg, what, timeoutMs = 20000) {
   }
 }
 
-// The links are made a moment after the key that changes the journal.
+// The link as it stands once it carries the journal of the last key (it is
+// made a moment after the key).
 async function linkOf(page, id) {
-  await until(page, ([i]) => {
-    const a = document.getElementById(i);
-    return !a.hidden && a.href.includes('#') && window.gameJournal() !== '';
-  }, [id], `#${id} is made`);
-  return page.evaluate((i) => document.getElementById(i).href, id);
+  for (const deadline = Date.now() + 20000; ;) {
+    const { href, journal } = await page.evaluate((i) => ({ href: document.getElementById(i).href, journal: window.gameJournal() }), id);
+    if (href.includes('#') && journal !== '' && unlink(href) === journal) return href;
+    assert.ok(Date.now() < deadline, `#${id} never carried the journal: ${href}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
 }
 
 describe('the links to a game, copied or shared', { concurrency: 1 }, () => {
@@ -68,10 +70,7 @@ describe('the links to a game, copied or shared', { concurrency: 1 }, () => {
         const g = await PageGame.open(context, pageUrl(site.server.url, 'cardelo', 20 + i));
         for (const k of ['n', 'n', '2', '5']) await g.press(k);
         const href = await linkOf(g.page, c.link);
-        const journal = await g.page.evaluate(() => window.gameJournal());
-        assert.ok(href.startsWith(`${site.server.url}cardelo.html?seed=${20 + i}#${c.mark}=`) ||
-          href.startsWith(`${site.server.url}cardelo.html#${c.mark}=`), href);
-        assert.equal(unlink(href), journal, 'the link carries the game as it stands');
+        assert.ok(href.startsWith(`${site.server.url}cardelo.html#${c.mark}=`), href);
         if (!c.clipboard) await g.page.evaluate(() => navigator.clipboard.writeText('nothing yet'));
         const address = g.page.url();
 
