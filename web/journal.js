@@ -7,7 +7,6 @@
 // game's own core reads and writes the journal's text; the page only keeps
 // it and hands it back.
 import { Trouble } from './game-life.js';
-
 import { JOURNAL_CAP, JOURNAL_END, JOURNAL_FORMAT_WITH_ORIGIN, JOURNAL_ORIGIN_ID_MAX } from './facts.js';
 
 // The core's cap on a journal: anything given longer is cut one byte past
