@@ -10,6 +10,7 @@ import { PageGame } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { pageUrl } from './lib/lockstep.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 const NOT_COPIED = 'The link could not be copied: press and hold it, or right-click it, to copy it.';
 const TOUCH = { viewport: { width: 915, height: 412 }, isMobile: true, hasTouch: true };
@@ -21,7 +22,7 @@ function unlink(href) {
 }
 
 // Polls `f(arg)` in the page until it is true.
-async function until(page, f, arg, what, timeoutMs = 20000) {
+async function until(page, f, arg, what, timeoutMs = HANG_GUARD_MS) {
   try {
     await page.waitForFunction(f, arg, { polling: 20, timeout: timeoutMs });
   } catch (e) {
@@ -32,7 +33,7 @@ async function until(page, f, arg, what, timeoutMs = 20000) {
 // The link as it stands once it carries the journal of the last key (it is
 // made a moment after the key).
 async function linkOf(page, id) {
-  for (const deadline = Date.now() + 20000; ;) {
+  for (const deadline = Date.now() + HANG_GUARD_MS; ;) {
     const { href, journal } = await page.evaluate((i) => ({ href: document.getElementById(i).href, journal: window.gameJournal() }), id);
     if (href.includes('#') && journal !== '' && unlink(href) === journal) return href;
     assert.ok(Date.now() < deadline, `#${id} never carried the journal: ${href}`);
@@ -139,7 +140,7 @@ describe('the page\'s sound and screen under the player\'s hand', { concurrency:
     // Listened to while it plays: the game takes no key until it is over.
     await g.page.keyboard.press('y');
     let loudest = 0;
-    for (const deadline = Date.now() + 30000; ;) {
+    for (const deadline = Date.now() + HANG_GUARD_MS; ;) {
       const now = await g.page.evaluate(() => ({ peak: window.__loudest(), stats: window.speakerStats(), waits: window.gameWaiting() }));
       loudest = Math.max(loudest, now.peak);
       if (now.waits && now.stats.state === 'suspended' && now.stats.played > 0) return { loudest, played: now.stats.played, muted: now.stats.muted };

@@ -16,6 +16,7 @@ import { siteFixture } from './lib/fixture.mjs';
 import { pageUrl } from './lib/lockstep.mjs';
 import { gameBinary } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
+import { HANG_GUARD_MS } from './lib/wait.mjs';
 
 const VERSION = fs.readFileSync(new URL('../../CMakeLists.txt', import.meta.url), 'utf8').match(/project\(\S+ VERSION (\S+)/)[1];
 const header = (game, seed) => `${game} journal 1\nversion ${VERSION}\nseed ${seed}\nkeys\n`;
@@ -98,7 +99,7 @@ describe('no dead ends on a game page', { concurrency: CASES_AT_ONCE }, () => {
         const before = await g.press('n');
         const journal = await g.page.evaluate(() => window.gameJournal());
         await giveFile(g.page, f.how, f.name, f.text);
-        await g.page.waitForFunction(() => document.querySelector('#status').textContent !== '', null, { timeout: 20000 });
+        await g.page.waitForFunction(() => document.querySelector('#status').textContent !== '', null, { timeout: HANG_GUARD_MS });
         const t = await trouble(g.page);
         assert.deepEqual({ state: t.state, words: t.words, line: t.line, wordsAbove: t.wordsAbove, shown: t.shown },
           { state: 'playing', words: WORDS.file, line: said, wordsAbove: true, shown: true });
@@ -148,7 +149,7 @@ describe('no dead ends on a game page', { concurrency: CASES_AT_ONCE }, () => {
         const g = new PageGame(page);
         if (c.setup) await c.setup(page);
         await page.goto(c.url(site.server.url));
-        await page.waitForFunction(() => ['error', 'playing'].includes(document.querySelector('#screen').dataset.state), null, { timeout: 20000 });
+        await page.waitForFunction(() => ['error', 'playing'].includes(document.querySelector('#screen').dataset.state), null, { timeout: HANG_GUARD_MS });
         const t = await trouble(page);
         assert.equal(t.state, 'error');
         assert.equal(t.words, c.words);
@@ -159,7 +160,7 @@ describe('no dead ends on a game page', { concurrency: CASES_AT_ONCE }, () => {
           assert.equal(await shown(page, 'newgame'), false, 'no new game where the browser cannot run one');
           return;
         }
-        await page.locator('#resume').waitFor({ state: 'visible', timeout: 10000 });
+        await page.locator('#resume').waitFor({ state: 'visible', timeout: HANG_GUARD_MS });
         assert.match(await page.textContent('#resume'), /^Resume the game of 2024-/);
         assert.ok(await shown(page, 'newgame'), 'New game is offered');
         // The wasm is back: New game fetches it again.
@@ -205,7 +206,7 @@ describe('no dead ends on a game page', { concurrency: CASES_AT_ONCE }, () => {
         const before = await g.press('n');
         await g.page.evaluate((hash) => { location.hash = hash; }, `#${c.mark}=${c.code ?? link(c.text)}`);
         if (c.words) {
-          await g.page.waitForFunction(() => document.querySelector('#status').textContent !== '', null, { timeout: 20000 });
+          await g.page.waitForFunction(() => document.querySelector('#status').textContent !== '', null, { timeout: HANG_GUARD_MS });
           const t = await trouble(g.page);
           assert.equal(t.state, 'playing');
           assert.equal(t.words, c.words);
@@ -215,12 +216,12 @@ describe('no dead ends on a game page', { concurrency: CASES_AT_ONCE }, () => {
           assert.equal(new URL(g.page.url()).hash, '', 'a reload gives no refusal again');
           assert.equal((await g.press('n')).taken, 1, 'and plays on');
         } else {
-          await g.page.waitForFunction(() => document.querySelector('#screen').textContent.includes('LAUNCHING PAD'), null, { timeout: 20000 });
+          await g.page.waitForFunction(() => document.querySelector('#screen').textContent.includes('LAUNCHING PAD'), null, { timeout: HANG_GUARD_MS });
           const now = await g.settled(-1);
           assert.equal(now.state, 'playing');
           assert.equal(await g.page.evaluate(() => window.gameJournal()), c.journal);
           // The game left is kept and offered at once.
-          await g.page.locator('#resume').waitFor({ state: 'visible', timeout: 10000 });
+          await g.page.locator('#resume').waitFor({ state: 'visible', timeout: HANG_GUARD_MS });
         }
         assert.deepEqual(g.errors, []);
       } finally {
@@ -247,11 +248,11 @@ describe('no dead ends on a game page', { concurrency: CASES_AT_ONCE }, () => {
         const journal = await g.page.evaluate(() => window.gameJournal());
         const runs = await g.page.evaluate(() => performance.getEntriesByName('loading').length);
         await c.leave(g.page);
-        await g.page.waitForFunction((n) => performance.getEntriesByName('loading').length > n, runs, { timeout: 20000 });
+        await g.page.waitForFunction((n) => performance.getEntriesByName('loading').length > n, runs, { timeout: HANG_GUARD_MS });
         await g.settled(-1);
         assert.notEqual(await g.page.evaluate(() => window.gameJournal()), journal, 'another game is on the screen');
         // Offered at once: no key, no reload.
-        await g.page.waitForFunction(() => document.querySelector('#resume').checkVisibility(), null, { timeout: 5000 });
+        await g.page.waitForFunction(() => document.querySelector('#resume').checkVisibility(), null, { timeout: HANG_GUARD_MS });
         const d = await g.page.evaluate((j) => {
           const entry = Object.entries(localStorage).find(([, v]) => v === j);
           return Number(entry[0].split('.').at(-1).split('-')[0]);
