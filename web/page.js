@@ -1,6 +1,7 @@
 // A game page: the screen, the keys and the game's life, joined; the
 // browser checked for what the game needs; and the hooks for tests and
 // tools.
+import { foldControls } from './fold.js';
 import { GameLife } from './game-life.js';
 import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
@@ -34,6 +35,7 @@ const life = new GameLife({
   view,
 });
 takeKeys(document, (code) => life.sendKey(code));
+foldControls(document);
 // A new build may reload the page until the game has had a key.
 whenBegun(() => life.begun());
 // A browser that keeps no storage for the page plays on without journals.
