@@ -6,6 +6,7 @@
 // Enter follows the focused one while every other key stays the game's.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { axeViolations } from './lib/axe.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { Lockstep, pageUrl } from './lib/lockstep.mjs';
 import { PageGame } from './lib/browser.mjs';
@@ -273,6 +274,48 @@ describe('the page for a screen reader and a keyboard', { concurrency: CASES_AT_
         await context.close();
       }
     });
+  }
+
+  // axe-core's rules at every device size: the page as it first plays,
+  // with the journal's controls shown, its menu open where the controls
+  // are folded, and the page once the game has ended.
+  const SIZES = [
+    { name: 'phone sideways', viewport: { width: 915, height: 412 }, touch: true },
+    { name: 'phone upright', viewport: { width: 412, height: 915 }, touch: true },
+    { name: 'tablet sideways', viewport: { width: 1280, height: 800 }, touch: true },
+    { name: 'tablet upright', viewport: { width: 800, height: 1280 }, touch: true },
+    { name: 'desk', viewport: { width: 1024, height: 720 }, touch: false },
+    { name: 'desk at 200 %', viewport: { width: 512, height: 360 }, scale: 2, touch: false },
+  ];
+  for (const d of SIZES) {
+    for (const game of ['voyzen', 'cardelo']) {
+      it(`${game} on a ${d.name}: axe-core finds no violation, playing, in the menu and ended`, async () => {
+        const context = await site.browser.newContext({ viewport: d.viewport, deviceScaleFactor: d.scale ?? (d.touch ? 2 : 1), isMobile: d.touch, hasTouch: d.touch });
+        try {
+          // Seed 55's launch crashes at once: voyzen ends after three keys.
+          const seed = game === 'voyzen' ? 55 : 7;
+          const g = await PageGame.open(context, pageUrl(site.server.url, game, seed));
+          const page = g.page;
+          assert.deepEqual(await axeViolations(page), [], 'at the first screen');
+          await g.press('n');
+          assert.ok(await page.locator('#share').evaluate((a) => !a.hidden), 'the link to the game is offered');
+          assert.deepEqual(await axeViolations(page), [], 'playing, with the journal\'s controls');
+          if (await page.locator('#menu').isVisible()) {
+            await (d.touch ? page.tap('#menu') : page.click('#menu'));
+            assert.ok(await page.locator('#journal').evaluate((j) => j.matches(':popover-open')));
+            assert.deepEqual(await axeViolations(page), [], 'with the menu open');
+            await page.keyboard.press('Escape');
+            await page.focus('#screen');
+          }
+          for (const k of game === 'voyzen' ? ['n', 'b'] : ['n', '9', '9', '9', 'Enter']) await g.press(k);
+          assert.equal((await g.snapshot()).state, 'ended');
+          assert.deepEqual(await axeViolations(page), [], 'ended');
+          assert.deepEqual(g.errors, []);
+        } finally {
+          await context.close();
+        }
+      });
+    }
   }
 
   it('a focused touch key gives the game its own key for Enter and Space, as the terminal gets it', async () => {

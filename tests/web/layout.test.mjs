@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
+import { axeViolations } from './lib/axe.mjs';
 import { PageGame } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { pageUrl } from './lib/lockstep.mjs';
@@ -146,7 +147,8 @@ describe('the page after a game has ended', { concurrency: CASES_AT_ONCE }, () =
 });
 
 // Browser zoom as the browser does it: the viewport in CSS px divided by
-// the zoom, the pixel ratio multiplied by it.
+// the zoom, the pixel ratio multiplied by it. A screenshot of each goes to
+// build/web-shots/zoom-*.png.
 const ZOOMS = [1, 2, 3, 4];
 
 describe('zoomed in, on phones, tablets and a desk', { concurrency: CASES_AT_ONCE }, () => {
@@ -155,7 +157,7 @@ describe('zoomed in, on phones, tablets and a desk', { concurrency: CASES_AT_ONC
 
   for (const d of DEVICES) {
     it(`${d.name} (${d.width}x${d.height}) at ${ZOOMS.map((z) => `${z * 100} %`).join(', ')}: the screen's text never smaller than at 100 %, ` +
-       'every control reached, upright no band between the controls and the keys, playing and ended', async () => {
+       'every control reached, upright no band between the controls and the keys, nothing for axe-core, playing and ended', async () => {
       let atFirst = null;
       const figures = [];
       for (const z of ZOOMS) {
@@ -195,6 +197,7 @@ describe('zoomed in, on phones, tablets and a desk', { concurrency: CASES_AT_ONC
             assert.ok(m.frame.left >= 0 && m.frame.right <= m.innerWidth + 0.5, `${where}: 80 columns in the width`);
             if (m.band !== null && d.height > d.width) assert.ok(m.band <= 16, `${where}: ${m.band.toFixed(0)} px between the controls and the keys`);
             await everyControlReached(page, d, where);
+            assert.deepEqual(await axeViolations(page), [], `${where}: axe-core finds nothing`);
             await page.evaluate(() => scrollTo(0, 0));
             await page.screenshot({ path: path.join(SHOTS, `zoom-${d.name}-${z * 100}-${state}.png`) });
             figures.push(`${where}: text ${m.text.toFixed(2)} device px`);
