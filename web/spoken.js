@@ -7,8 +7,9 @@
 // once it has stood STILL_MS, without waiting for the next prompt. Beyond
 // the rows:
 // - a key the game refuses changes nothing on the screen: the question is
-//   said again, and at the next refusal in a row its short form ("Y or N"),
-//   so that each refusal is heard without the whole question each time;
+//   said again, and at the next refusal in a row its short form ("Y or N",
+//   or the question once more where it has none), so that each refusal is
+//   heard without the whole question each time;
 // - a character typed into a number is said alone, not with the prompt it
 //   follows, and the whole number is said once ENTER ends it.
 // Nothing is said twice in a row: an announcement the region already holds
@@ -16,6 +17,8 @@
 // prompt; at the end, or after a still screen, the region keeps what it says).
 
 export const BEEP = '(beep)';
+// What makes a text said again differ from the one the region holds.
+export const AGAIN = '\u00a0';
 // A screen that stands this long while the game is busy is said then: a
 // little under a second, so that the pauses of a second are said too.
 export const STILL_MS = 900;
@@ -120,9 +123,11 @@ export class Spoken {
     const prompt = (rows[this.cursor.row - 1] ?? '').trim();
     if (atPrompt && lines.length === 0 && this.said.atWait && prompt) {
       // A refused key: the question again, or its short form when the
-      // region already holds it.
-      const short = shortForm(prompt);
-      return [this.region.textContent === prompt && short ? short : prompt];
+      // region already holds it; a question without one is said again
+      // with a no-break space after it, so that the region changes and is
+      // read, sounding the same.
+      if (this.region.textContent !== prompt) return [prompt];
+      return [shortForm(prompt) ?? prompt + AGAIN];
     }
     return lines;
   }

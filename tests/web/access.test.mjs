@@ -19,7 +19,8 @@ import { CASES_AT_ONCE } from './lib/pace.mjs';
 // typed when ENTER ended one; the prompt (the cursor's row) last. A
 // character typed into a number is said alone and a backspace there says
 // the row; a key that changed nothing says the question again, or its
-// answers ("Y or N") when the region holds the question already. `typing`
+// answers ("Y or N", or the same words with a no-break space after them)
+// when the region holds the question already. `typing`
 // carries the number being typed from key to key.
 class Hearing {
   typing = null;
@@ -45,8 +46,9 @@ class Hearing {
     this.typing = null;
     if (after.bells > before.bells) first.push('(beep)');
     if (lines.length === 0 && first.length === 0 && after.state !== 'ended' && prompt) {
-      const short = prompt.lastIndexOf('  ') < 0 ? null : prompt.slice(prompt.lastIndexOf('  ')).trim();
-      return { lines: [held === prompt && short ? short : prompt] };
+      // The same words again differ by a no-break space.
+      const short = prompt.lastIndexOf('  ') < 0 ? `${prompt}\u00a0` : prompt.slice(prompt.lastIndexOf('  ')).trim();
+      return { lines: [held === prompt ? short : prompt] };
     }
     const last = after.state !== 'ended' && lines.includes(prompt) ? prompt : null;
     if (last !== null) lines.splice(lines.indexOf(prompt), 1);
@@ -89,7 +91,7 @@ const spoken = (page) => page.evaluate(() => document.getElementById('spoken').t
 // said again, then its answers. A bet is typed digit by digit, with a
 // backspace.
 const PLAYS = [
-  { game: 'voyzen', seed: 4, plan: ['x', 'x', 'n', 'n', 'c', 'b', { spins: 3 }, 'Escape', 'n', 'Escape', 'y'] },
+  { game: 'voyzen', seed: 4, plan: ['x', 'x', 'n', 'n', 'c', 'c', 'b', { spins: 3 }, 'Escape', 'n', 'Escape', 'y'] },
   { game: 'cardelo', seed: 5, plan: ['k', 'k', 'n', 'y', '1', '2', 'Backspace', '0', 'Enter', { hands: 2, bet: '10' }, '9', '9', '9', 'Enter'] },
 ];
 
