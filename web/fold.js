@@ -2,13 +2,13 @@
 // fit in the room the screen leaves them: zoomed in, in a small window, on
 // a phone lying sideways while its keys are shown. The screen's size never
 // depends on them (the style sizes it from the viewport alone). Whatever
-// controls #journal holds, the page is laid out with them in a row first;
+// controls #tools holds, the page is laid out with them in a row first;
 // only if something then overflows (the page, or a box of the controls or
 // the keys) do they fold, into a popover the button opens. Looked at again
 // whenever the window, the controls or the game's state change.
 export function foldControls(doc) {
   const body = doc.body;
-  const panel = doc.getElementById('journal');
+  const panel = doc.getElementById('tools');
   const boxes = ['side', 'below', 'touchkeys'].map((id) => doc.getElementById(id));
   const overflows = (el) => el.scrollHeight > el.clientHeight + 1 || el.scrollWidth > el.clientWidth + 1;
   const crowded = () => [doc.documentElement, ...boxes].some((el) => el && overflows(el));

@@ -304,7 +304,7 @@ describe('the page for a screen reader and a keyboard', { concurrency: CASES_AT_
           assert.deepEqual(await axeViolations(page), [], 'playing, with the journal\'s controls');
           if (await page.locator('#menu').isVisible()) {
             await (d.touch ? page.tap('#menu') : page.click('#menu'));
-            assert.ok(await page.locator('#journal').evaluate((j) => j.matches(':popover-open')));
+            assert.ok(await page.locator('#tools').evaluate((j) => j.matches(':popover-open')));
             assert.deepEqual(await axeViolations(page), [], 'with the menu open');
             await page.keyboard.press('Escape');
             await page.focus('#screen');

@@ -77,7 +77,7 @@ const inside = (r, w, h) => r.left >= 0 && r.top >= 0 && r.right <= w + 0.5 && r
 function offered() {
   const folded = document.body.classList.contains('folded');
   return [...document.querySelectorAll('button:not([data-key]), a[href]')]
-    .filter((el) => el.checkVisibility() || (folded && el.closest('#journal') && !el.closest('[hidden]')))
+    .filter((el) => el.checkVisibility() || (folded && el.closest('#tools') && !el.closest('[hidden]')))
     .map((el) => {
       const shown = el.checkVisibility();
       if (shown) el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
@@ -111,7 +111,7 @@ async function everyControlReached(page, d, where) {
       check(now);
     }
     await page.keyboard.press('Escape');
-    await page.waitForFunction(() => !document.querySelector('#journal').matches(':popover-open'));
+    await page.waitForFunction(() => !document.querySelector('#tools').matches(':popover-open'));
     // The menu's button keeps the focus (Enter would open it again): the
     // screen takes it back, as a player's click on it does.
     await page.focus('#screen');
