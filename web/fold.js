@@ -26,9 +26,10 @@ export function foldControls(doc) {
   };
 
   panel.addEventListener('toggle', (e) => { if (e.newState === 'closed') update(); });
-  // A control pressed in the menu has done its work: the menu closes.
+  // A button pressed in the menu has done its work: the menu closes. A
+  // link stays, to show what it says once pressed ("Link copied").
   panel.addEventListener('click', (e) => {
-    if (panel.matches(':popover-open') && e.target.closest('button, a[href]')) panel.hidePopover();
+    if (panel.matches(':popover-open') && e.target.closest('button')) panel.hidePopover();
   });
   // Escape closes an open menu, before the game could take it.
   window.addEventListener('keydown', (e) => {

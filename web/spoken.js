@@ -75,6 +75,10 @@ export class Spoken {
     this.timer = setTimeout(() => { this.timer = null; this.still(); }, STILL_MS);
   }
 
+  // A word of the page's own, not of the game's screen ("Link copied"),
+  // said at once; the next announcement of the screen takes its place.
+  say(text) { this.region.textContent = text; }
+
   bell() { this.rang = true; }
 
   // A key the player typed. ENTER ends a number being typed: it is said
@@ -91,7 +95,7 @@ export class Spoken {
   // The game waits for a key (`atPrompt`), or has ended.
   announce(atPrompt = true) {
     this.stopTimer();
-    const lines = this.say(atPrompt);
+    const lines = this.compose(atPrompt);
     // Nothing new at the end, or after a still screen was said, leaves the
     // region as it is: it says what the screen shows.
     const keep = lines.length === 0 && this.said.cursor !== null && (!atPrompt || !this.said.atWait);
@@ -109,7 +113,8 @@ export class Spoken {
     this.write(lines.join('\n'));
   }
 
-  say(atPrompt) {
+  // What to say at a prompt (`atPrompt`) or at the end.
+  compose(atPrompt) {
     const rows = this.screen.split('\n');
     const was = this.said.screen.split('\n');
     if (atPrompt && !this.entered) {
