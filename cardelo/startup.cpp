@@ -23,6 +23,8 @@ void Game::intro() {
     if (sound_on()) {
         con.enable_sound();
         sound::introsnd(con);
+    } else {
+        con.decline_sound();
     }
 }
 

@@ -136,6 +136,8 @@ void Console::enable_sound() {
     reanchor();
 }
 
+void Console::decline_sound() { speaker_.decline(); }
+
 void Console::fix_seed(std::uint16_t seed) {
     fixed_seed_ = seed;
     random_.seed_with(seed);

@@ -60,10 +60,12 @@ private:
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
-void pause_ms(int ms) {
-    timespec ts{0, ms * 1'000'000L};
+void pause_us(long us) {
+    timespec ts{0, us * 1'000L};
     nanosleep(&ts, nullptr);
 }
+
+void pause_ms(int ms) { pause_us(ms * 1'000L); }
 
 void write_silence(void*, Uint8* stream, int len) { std::fill(stream, stream + len, Uint8{0}); }
 
@@ -77,7 +79,8 @@ struct AudioSpeaker::Impl {
     // The device's pace is in real time whatever the game's clock is.
     RealClock real;
     const audio::SdlLibrary* sdl = nullptr;
-    bool tried = false;
+    bool tried = false;     // open() or decline() has been called
+    bool prepared = false;  // prepare() has been called
     bool subsystem = false;
     bool stopped = false;  // silence_now: nothing more is played
     std::int64_t dropped = 0;
@@ -111,6 +114,18 @@ struct AudioSpeaker::Impl {
     std::atomic<std::int64_t> session_start{0};
     std::atomic<Micros> woke_after{-1};
 
+    // Bringing the output up before the player answers (prepare): a thread
+    // of the speaker's own loads SDL and opens the resting device, whose
+    // stream wakes the server's output, until it plays at its pace. What it
+    // sets is the game thread's once it has been joined.
+    std::thread starter;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> warm{false};  // the resting device keeps its pace: the output is awake
+    Micros rest_period = 0;
+    std::atomic<std::int64_t> rest_calls{0};
+    std::atomic<Micros> rest_last{0};
+    std::atomic<bool> rest_paced{false};
+
     // Published by the callback.
     std::atomic<std::int64_t> calls{0};
     std::atomic<Micros> last_call{0};
@@ -131,6 +146,17 @@ struct AudioSpeaker::Impl {
     std::atomic<std::size_t> traced{0};
 
     void push(Event::Kind kind, std::int16_t hz, Micros at);
+    // SDL loaded and its audio started (once; again after a failure).
+    bool start_audio(std::string* why);
+    void warm_up();
+    void join_starter(bool cancelling) {
+        if (cancelling) cancel.store(true);
+        if (starter.joinable()) starter.join();
+    }
+    void set_note(std::string text) {
+        std::lock_guard lock(mutex);
+        note = std::move(text);
+    }
     // The game waits for a key (or has its key): the keeper's to act on.
     void set_prompt(bool waiting);
     void silence() {
@@ -153,6 +179,18 @@ struct AudioSpeaker::Impl {
     static void callback(void* self, Uint8* stream, int len) {
         static_cast<Impl*>(self)->fill(reinterpret_cast<std::int16_t*>(stream),
                                        static_cast<std::size_t>(len) / sizeof(std::int16_t));
+    }
+    // The resting device's while the output is brought up: silence, and
+    // whether its callbacks keep its pace yet.
+    static void rest_callback(void* self, Uint8* stream, int len) {
+        std::fill(stream, stream + len, Uint8{0});
+        Impl& m = *static_cast<Impl*>(self);
+        const Micros now = m.real.now();
+        const std::int64_t n = m.rest_calls.load(std::memory_order_relaxed);
+        if (n > 0 && now - m.rest_last.load(std::memory_order_relaxed) >= m.rest_period / 4)
+            m.rest_paced.store(true, std::memory_order_release);
+        m.rest_last.store(now, std::memory_order_relaxed);
+        m.rest_calls.store(n + 1, std::memory_order_relaxed);
     }
 };
 
@@ -313,6 +351,53 @@ void AudioSpeaker::Impl::keep() {
     sdl->TLSCleanup();
 }
 
+bool AudioSpeaker::Impl::start_audio(std::string* why) {
+    if (subsystem) return true;
+    if (sdl == nullptr) {
+        std::string reason;
+        sdl = audio::SdlLibrary::load(options.library, &reason);
+        if (sdl == nullptr) {
+            *why = "audio did not start, so the game is silent (" + reason + ")";
+            return false;
+        }
+    }
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's own log lines would land on the game screen; the reason for a
+    // failure is kept for status_note instead.
+    sdl->LogSetOutputFunction(&discard_log, nullptr);
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = with_reason("audio did not start");
+        return false;
+    }
+    subsystem = true;
+    return true;
+}
+
+// On the starter: a failure here says nothing yet, as the player may never
+// turn sound on; open() tries again and tells.
+void AudioSpeaker::Impl::warm_up() {
+    std::string why;
+    if (start_audio(&why)) {
+        const int want = options.rest_samples > 0 ? options.rest_samples : options.buffer_samples;
+        int samples = 0;
+        rest = open_device(options.rest_device.empty() ? options.device : options.rest_device, want,
+                           &Impl::rest_callback, &samples);
+        if (rest != 0) {
+            rest_period = Micros{samples} * 1'000'000 / synth::kRate;
+            rest_open.store(true, std::memory_order_release);
+            sdl->PauseAudioDevice(rest, 0);
+            // A sleeping server wakes its output first (seconds, for some):
+            // better here, while the player reads the title, than after
+            // the answer.
+            const Micros t0 = real.now();
+            while (!cancel.load() && !rest_paced.load(std::memory_order_acquire) && real.now() - t0 < options.wake_limit)
+                pause_ms(1);
+            warm.store(rest_paced.load(std::memory_order_acquire));
+        }
+    }
+    if (sdl != nullptr) sdl->TLSCleanup();
+}
+
 AudioSpeaker::AudioSpeaker(const Clock& clock, AudioOptions options)
     : impl_(std::make_unique<Impl>(clock, std::move(options))) {}
 
@@ -321,35 +406,50 @@ AudioSpeaker::~AudioSpeaker() { close(); }
 void AudioSpeaker::sound(std::int16_t hz, Micros at) { impl_->push(Event::Kind::Sound, hz, at); }
 void AudioSpeaker::nosound(Micros at) { impl_->push(Event::Kind::NoSound, 0, at); }
 
+void AudioSpeaker::prepare() {
+    Impl& m = *impl_;
+    if (m.prepared || m.tried) return;
+    m.prepared = true;
+    // Its threads, and SDL's started from them, never take the game's signals.
+    BlockGameSignals quiet_threads;
+    m.starter = std::thread([&m] { m.warm_up(); });
+}
+
 void AudioSpeaker::open() {
     Impl& m = *impl_;
     if (m.tried) return;
     m.tried = true;
-    std::string why;
-    m.sdl = audio::SdlLibrary::load(m.options.library, &why);
-    if (m.sdl == nullptr) {
-        m.note = "audio did not start, so the game is silent (" + why + ")";
-        return;
-    }
+    // An answer quicker than the output's wake waits for the rest of it.
+    m.join_starter(false);
+    const bool warm = m.warm.load();
     const Micros t0 = m.real.now();
     {
         BlockGameSignals quiet_threads;
-        m.sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // SDL's own log lines would land on the game screen; the reason for
-        // a failure is kept for status_note instead.
-        m.sdl->LogSetOutputFunction(&discard_log, nullptr);
-        if (m.sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            m.note = m.with_reason("audio did not start");
+        std::string why;
+        if (!m.start_audio(&why)) {
+            m.set_note(why);
             return;
         }
-        m.subsystem = true;
         if (!m.open_play()) {
-            m.note = m.with_reason("no audio device opened");
+            m.set_note(m.with_reason("no audio device opened"));
+            m.close_device(m.rest, m.rest_open);
             m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
             m.subsystem = false;
             return;
         }
+        // The keeper lets the resting device go once the playing one runs.
         if (m.options.rest) m.keeper = std::thread([&m] { m.keep(); });
+        else m.close_device(m.rest, m.rest_open);
+    }
+    // With the output awake the first callbacks are heard at once: the
+    // first tone goes as the key asks, like the first after a prompt.
+    // Past its first callback, which fills its buffer at once: a tone
+    // placed from there is clear of the fade the device starts with.
+    if (warm) {
+        while (m.calls.load(std::memory_order_relaxed) == 0 && m.real.now() - t0 < m.options.wake_limit)
+            pause_us(200);
+        m.woke_after.store(m.real.now() - t0);
+        return;
     }
     // A sound server wakes its output first; until then the device does not
     // keep its pace, and a tone placed now would sound that much late.
@@ -359,6 +459,19 @@ void AudioSpeaker::open() {
     // And to just before its next callback, so that the first tone, made
     // at once, is taken then rather than a whole period later.
     m.real.sleep_until(m.last_call.load(std::memory_order_relaxed) + m.period - m.period / 8);
+}
+
+void AudioSpeaker::decline() {
+    Impl& m = *impl_;
+    if (m.tried) return;
+    m.tried = true;
+    m.join_starter(true);
+    m.close_device(m.rest, m.rest_open);
+    if (m.subsystem) {
+        // Closes SDL's connection to the sound server too.
+        m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
+        m.subsystem = false;
+    }
 }
 
 Micros AudioSpeaker::lead() const {
@@ -381,6 +494,7 @@ void AudioSpeaker::silence_now() { impl_->silence(); }
 
 void AudioSpeaker::close() {
     Impl& m = *impl_;
+    m.join_starter(true);
     m.silence();
     if (m.keeper.joinable()) {
         {

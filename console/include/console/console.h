@@ -89,8 +89,9 @@ public:
     // Speaker
     void sound(std::int16_t hz);
     void nosound();
-    // The player turned sound effects on.
+    // The player turned sound effects on; or off.
     void enable_sound();
+    void decline_sound();
 
     // Random and time
     int rand() { return random_.next(); }
