@@ -22,7 +22,8 @@
 //
 // Set SOUND_START_BEFORE to a folder holding another build's voyzen and
 // cardelo to measure it in the same run, turn about, beside this one;
-// SOUND_START_ROUNDS sets the runs of each figure (default 4).
+// SOUND_START_ROUNDS sets the runs of each figure (default 4), and
+// SOUND_START_ONLY=voyzen,cardelo,resume,cpu,held measures only those.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -252,13 +253,14 @@ Trial resume(const Server& server, const std::string& program, const std::string
     std::this_thread::sleep_for(state.answer_after);
     g.type("5");
     if (!g.wait_settled(kLong)) {
-        t.error = "the bet's digit was not taken";
+        t.error = "the bet's digit was not taken:\n" + g.dump();
         return t;
     }
     const std::int64_t key_ns = sound_server::monotonic_ns();
     g.type("\r");
-    if (!g.wait_for_text("Stand", kLong)) {
-        t.error = "no hand was dealt";
+    // The hand dealt (or settled at once), the game waits for its next key.
+    if (!g.wait_settled(kLong)) {
+        t.error = "no hand was dealt:\n" + g.dump();
         return t;
     }
     Trial tone = first_tone(*rec, key_ns, nullptr);
@@ -365,6 +367,12 @@ Held held_after_no(const Server& server, const std::string& program) {
     return out;
 }
 
+// SOUND_START_ONLY=voyzen,cardelo,resume,cpu,held measures only those.
+bool only(const char* what) {
+    const char* e = std::getenv("SOUND_START_ONLY");
+    return !e || std::string(e).find(what) != std::string::npos;
+}
+
 int rounds() {
     const char* e = std::getenv("SOUND_START_ROUNDS");
     const int n = e ? std::atoi(e) : 4;
@@ -403,6 +411,7 @@ int main() {
         for (std::size_t si = 0; si < std::size(kStates); ++si) {
             for (std::size_t b = 0; b < builds.size(); ++b) {
                 for (std::size_t gi = 0; gi < kinds; ++gi) {
+                    if (!only(gi < std::size(kGames) ? kGames[gi].name : "resume")) continue;
                     const State& st = kStates[si];
                     Trial t = gi < std::size(kGames) ? new_game(*server, builds[b].*(kGames[gi].program), kGames[gi], st)
                                                      : resume(*server, builds[b].cardelo, journal, st);
@@ -427,12 +436,13 @@ int main() {
     for (std::size_t b = 0; b < builds.size(); ++b) {
         std::printf("\n%s:\n", builds[b].label.c_str());
         for (std::size_t gi = 0; gi < std::size(kGames); ++gi) {
+            if (!only(kGames[gi].name)) continue;
             for (std::size_t si = 0; si < std::size(kStates); ++si) {
                 print_row(std::string(kGames[gi].name) + ", Y to its first tone, " + kStates[si].name + ":",
                           tone[b][gi][si], kToneGoalMs, true);
             }
         }
-        for (std::size_t si = 0; si < std::size(kStates); ++si) {
+        for (std::size_t si = 0; si < std::size(kStates) && only("resume"); ++si) {
             const std::string state = std::string(kStates[si].sink == Sink::Awake ? "sink awake" : "sink asleep");
             if (kStates[si].answer_after == 2500ms) {
                 print_row("--resume " + std::to_string(kResumeKeys) + " keys to the screen, " + state + ":",
@@ -446,8 +456,9 @@ int main() {
         std::fflush(stdout);
     }
 
-    std::printf("\nAt the launching pad's prompt, 10 s, %% of a core:       game   the server\n");
+    if (only("cpu")) std::printf("\nAt the launching pad's prompt, 10 s, %% of a core:       game   the server\n");
     for (const Build& build : builds) {
+        if (!only("cpu")) break;
         for (const bool sound : {true, false}) {
             const PromptCpu c = prompt_cpu(*server, build.voyzen, sound, 10);
             std::printf("  %-44s %6.2f   %6.2f      goal (the game's) < %.1f %%   %s\n",
@@ -455,8 +466,9 @@ int main() {
                         kPromptCpuGoal, bench::verdict(c.game >= 0 && c.game < kPromptCpuGoal));
         }
     }
-    std::printf("\nWhat of the sound server the trip holds:\n");
+    if (only("held")) std::printf("\nWhat of the sound server the trip holds:\n");
     for (const Build& build : builds) {
+        if (!only("held")) break;
         const Held h = held_after_no(*server, build.voyzen);
         std::printf("  %-44s at its title %d client%s of the server; after N %d, and %d SDL threads   "
                     "goal none after N   %s\n",

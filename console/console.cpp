@@ -136,6 +136,7 @@ void Console::enable_sound() {
     reanchor();
 }
 
+void Console::offer_sound() { speaker_.offer(); }
 void Console::decline_sound() { speaker_.decline(); }
 
 void Console::fix_seed(std::uint16_t seed) {

@@ -27,6 +27,7 @@ void Resume::go_live() {
     // key, unless a tone was left sounding.
     if (screen_ != nullptr) live_frontend_.present(*screen_);
     open_pending_ = opened_;
+    if (opened_) live_speaker_.offer();
     if (tone_) {
         open_live();
         live_speaker_.sound(*tone_, virtual_now_ - offset_);
@@ -97,6 +98,12 @@ void Resume::Sound::nosound(Micros at) {
 }
 
 void Resume::Sound::prepare() { r_.live_speaker_.prepare(); }
+
+// The journal's own question is answered from the journal: nothing to
+// bring up for it.
+void Resume::Sound::offer() {
+    if (r_.live_) r_.live_speaker_.offer();
+}
 
 void Resume::Sound::open() {
     if (r_.live_) return r_.live_speaker_.open();

@@ -116,15 +116,12 @@ struct AudioSpeaker::Impl {
 
     // Bringing the output up before the player answers (prepare): a thread
     // of the speaker's own loads SDL and opens the resting device, whose
-    // stream wakes the server's output, until it plays at its pace. What it
-    // sets is the game thread's once it has been joined.
+    // stream wakes the server's output; once the answer is near (offer) or
+    // given, the playing device, until it plays at its pace. What it sets
+    // is the game thread's once it has been joined.
     std::thread starter;
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> warm{false};  // the resting device keeps its pace: the output is awake
-    Micros rest_period = 0;
-    std::atomic<std::int64_t> rest_calls{0};
-    std::atomic<Micros> rest_last{0};
-    std::atomic<bool> rest_paced{false};
+    bool cancel = false;   // under the mutex: let everything go
+    bool offered = false;  // under the mutex: the playing device is wanted
 
     // Published by the callback.
     std::atomic<std::int64_t> calls{0};
@@ -149,8 +146,17 @@ struct AudioSpeaker::Impl {
     // SDL loaded and its audio started (once; again after a failure).
     bool start_audio(std::string* why);
     void warm_up();
+    bool cancelled() const {
+        std::lock_guard lock(mutex);
+        return cancel;
+    }
+    void tell_starter(bool cancelling) {
+        std::lock_guard lock(mutex);
+        (cancelling ? cancel : offered) = true;
+        wake.notify_all();
+    }
     void join_starter(bool cancelling) {
-        if (cancelling) cancel.store(true);
+        tell_starter(cancelling);
         if (starter.joinable()) starter.join();
     }
     void set_note(std::string text) {
@@ -179,18 +185,6 @@ struct AudioSpeaker::Impl {
     static void callback(void* self, Uint8* stream, int len) {
         static_cast<Impl*>(self)->fill(reinterpret_cast<std::int16_t*>(stream),
                                        static_cast<std::size_t>(len) / sizeof(std::int16_t));
-    }
-    // The resting device's while the output is brought up: silence, and
-    // whether its callbacks keep its pace yet.
-    static void rest_callback(void* self, Uint8* stream, int len) {
-        std::fill(stream, stream + len, Uint8{0});
-        Impl& m = *static_cast<Impl*>(self);
-        const Micros now = m.real.now();
-        const std::int64_t n = m.rest_calls.load(std::memory_order_relaxed);
-        if (n > 0 && now - m.rest_last.load(std::memory_order_relaxed) >= m.rest_period / 4)
-            m.rest_paced.store(true, std::memory_order_release);
-        m.rest_last.store(now, std::memory_order_relaxed);
-        m.rest_calls.store(n + 1, std::memory_order_relaxed);
     }
 };
 
@@ -379,20 +373,23 @@ void AudioSpeaker::Impl::warm_up() {
     std::string why;
     if (start_audio(&why)) {
         const int want = options.rest_samples > 0 ? options.rest_samples : options.buffer_samples;
-        int samples = 0;
         rest = open_device(options.rest_device.empty() ? options.device : options.rest_device, want,
-                           &Impl::rest_callback, &samples);
+                           &write_silence, nullptr);
         if (rest != 0) {
-            rest_period = Micros{samples} * 1'000'000 / synth::kRate;
             rest_open.store(true, std::memory_order_release);
             sdl->PauseAudioDevice(rest, 0);
-            // A sleeping server wakes its output first (seconds, for some):
-            // better here, while the player reads the title, than after
-            // the answer.
+        }
+        // The playing device only once the answer is near: it costs the
+        // server more than the resting one while the player reads. A
+        // sleeping server wakes its output meanwhile (seconds, for some).
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return offered || cancel; });
+        }
+        if (!cancelled() && open_play()) {
             const Micros t0 = real.now();
-            while (!cancel.load() && !rest_paced.load(std::memory_order_acquire) && real.now() - t0 < options.wake_limit)
+            while (!cancelled() && !paced.load(std::memory_order_acquire) && real.now() - t0 < options.wake_limit)
                 pause_ms(1);
-            warm.store(rest_paced.load(std::memory_order_acquire));
         }
     }
     if (sdl != nullptr) sdl->TLSCleanup();
@@ -415,13 +412,17 @@ void AudioSpeaker::prepare() {
     m.starter = std::thread([&m] { m.warm_up(); });
 }
 
+void AudioSpeaker::offer() {
+    Impl& m = *impl_;
+    if (m.prepared && !m.tried) m.tell_starter(false);
+}
+
 void AudioSpeaker::open() {
     Impl& m = *impl_;
     if (m.tried) return;
     m.tried = true;
-    // An answer quicker than the output's wake waits for the rest of it.
+    // An answer quicker than the head start waits for the rest of it.
     m.join_starter(false);
-    const bool warm = m.warm.load();
     const Micros t0 = m.real.now();
     {
         BlockGameSignals quiet_threads;
@@ -430,7 +431,7 @@ void AudioSpeaker::open() {
             m.set_note(why);
             return;
         }
-        if (!m.open_play()) {
+        if (m.play == 0 && !m.open_play()) {
             m.set_note(m.with_reason("no audio device opened"));
             m.close_device(m.rest, m.rest_open);
             m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
@@ -441,14 +442,10 @@ void AudioSpeaker::open() {
         if (m.options.rest) m.keeper = std::thread([&m] { m.keep(); });
         else m.close_device(m.rest, m.rest_open);
     }
-    // With the output awake the first callbacks are heard at once: the
-    // first tone goes as the key asks, like the first after a prompt.
-    // Past its first callback, which fills its buffer at once: a tone
-    // placed from there is clear of the fade the device starts with.
-    if (warm) {
-        while (m.calls.load(std::memory_order_relaxed) == 0 && m.real.now() - t0 < m.options.wake_limit)
-            pause_us(200);
-        m.woke_after.store(m.real.now() - t0);
+    // Brought up ahead and keeping its pace: the first tone goes as the key
+    // asks, taken by the next callback.
+    if (m.paced.load(std::memory_order_acquire)) {
+        if (m.woke_after.load() < 0) m.woke_after.store(m.real.now() - t0);
         return;
     }
     // A sound server wakes its output first; until then the device does not
@@ -466,6 +463,7 @@ void AudioSpeaker::decline() {
     if (m.tried) return;
     m.tried = true;
     m.join_starter(true);
+    m.close_device(m.play, m.play_open);
     m.close_device(m.rest, m.rest_open);
     if (m.subsystem) {
         // Closes SDL's connection to the sound server too.

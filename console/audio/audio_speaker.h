@@ -15,10 +15,11 @@
 //
 // Devices. From the game's first screen (prepare) a thread of the speaker's
 // own loads SDL and opens the resting device (below), whose stream wakes a
-// sleeping server's output while the player reads; the answer Y opens the
-// playing device (small buffers) and, the output awake, the first tone goes
-// at once, as after any prompt; N closes everything and shuts SDL's audio
-// down, connection to the server included. Without that head start the
+// sleeping server's output while the player reads; when the sound question
+// comes (offer) it opens the playing device (small buffers) too, so the
+// answer Y finds it keeping its pace and the first tone goes at once; N
+// closes everything and shuts SDL's audio down, connection to the server
+// included. Without that head start the
 // answer waits until the playing device plays at its pace: a sound server
 // wakes a sleeping output first, and a tone placed before that would sound
 // that much late. At a
@@ -106,6 +107,7 @@ public:
     void sound(std::int16_t hz, Micros at) override;
     void nosound(Micros at) override;
     void prepare() override;
+    void offer() override;
     void open() override;
     void decline() override;
     Micros lead() const override;

@@ -37,6 +37,7 @@ public:
         log.nosound(at);
     }
     void prepare() override { real_.prepare(); }
+    void offer() override { real_.offer(); }
     void open() override { real_.open(); }
     void decline() override { real_.decline(); }
     console::Micros lead() const override { return real_.lead(); }

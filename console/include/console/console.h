@@ -89,7 +89,9 @@ public:
     // Speaker
     void sound(std::int16_t hz);
     void nosound();
-    // The player turned sound effects on; or off.
+    // The sound question is about to be asked; the player turned sound
+    // effects on; or off.
+    void offer_sound();
     void enable_sound();
     void decline_sound();
 

@@ -72,6 +72,7 @@ private:
         void sound(std::int16_t hz, Micros at) override;
         void nosound(Micros at) override;
         void prepare() override;
+        void offer() override;
         void open() override;
         void decline() override;
         Micros lead() const override;

@@ -20,6 +20,11 @@ public:
     // device may start bringing it up now, beside the game, so that open()
     // finds it ready. Returns at once.
     virtual void prepare() {}
+    // The answer is near (the sound question is being asked, or a resumed
+    // game that had sound on waits for its next key): a speaker that
+    // prepared may make its playing device run now, so that open() finds
+    // it playing. Returns at once.
+    virtual void offer() {}
     // The player turned sound on: a speaker that needs a device opens it now.
     // It may block until the device really plays, so that the first tone
     // can sound where the stamps put it.
