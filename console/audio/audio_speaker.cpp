@@ -463,6 +463,8 @@ void AudioSpeaker::decline() {
     if (m.tried) return;
     m.tried = true;
     m.join_starter(true);
+    // Nothing is played from here on, and the timeline keeps to the clock.
+    m.silence();
     m.close_device(m.play, m.play_open);
     m.close_device(m.rest, m.rest_open);
     if (m.subsystem) {

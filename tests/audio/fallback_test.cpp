@@ -141,17 +141,25 @@ bool eventually(const std::function<bool()>& done) {
 }
 
 // The head start opens the resting device only (silence, which wakes a
-// sleeping server's output) and never the playing one; N closes it, and no
-// later call opens anything; Y opens the playing device on the awake output
-// and lets the resting one go.
+// sleeping server's output) and not the playing one until the question is
+// asked (offer), which has it play before the answer; N closes everything,
+// after the offer too, and no later call opens anything; Y plays on the
+// playing device and lets the resting one go.
 TEST_F(OpeningAudio, AHeadStartRestsUntilTheAnswer) {
     console::VirtualClock clock;
     for (const bool yes : {false, true}) {
+      for (const bool offered : {false, true}) {
+        SCOPED_TRACE(std::string(yes ? "Y" : "N") + (offered ? ", asked" : ""));
         console::AudioSpeaker speaker(clock, options());
         speaker.prepare();
         ASSERT_TRUE(eventually([&] { return speaker.stats().resting; })) << "no head start";
         EXPECT_FALSE(speaker.stats().playing);
-        EXPECT_FALSE(std::filesystem::exists(path_)) << "the playing device opened before the answer";
+        EXPECT_FALSE(std::filesystem::exists(path_)) << "the playing device opened before the question";
+        if (offered) {
+            speaker.offer();
+            EXPECT_TRUE(eventually([&] { return speaker.stats().playing && speaker.stats().rendered > 0; }))
+                << "the question did not bring the playing device up";
+        }
         if (yes) {
             speaker.open();
             EXPECT_TRUE(speaker.stats().playing);
@@ -163,12 +171,12 @@ TEST_F(OpeningAudio, AHeadStartRestsUntilTheAnswer) {
             EXPECT_FALSE(speaker.stats().resting);
             speaker.open();
             EXPECT_FALSE(speaker.stats().playing) << "sound turned off stays off";
-            EXPECT_FALSE(std::filesystem::exists(path_));
             EXPECT_EQ(speaker.lead(), 0);
         }
         EXPECT_EQ(speaker.status_note(), "");
         speaker.close();
         std::remove(path_.c_str());
+      }
     }
 }
 
