@@ -60,12 +60,10 @@ private:
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
-void pause_us(long us) {
-    timespec ts{0, us * 1'000L};
+void pause_ms(int ms) {
+    timespec ts{0, ms * 1'000'000L};
     nanosleep(&ts, nullptr);
 }
-
-void pause_ms(int ms) { pause_us(ms * 1'000L); }
 
 void write_silence(void*, Uint8* stream, int len) { std::fill(stream, stream + len, Uint8{0}); }
 

@@ -19,12 +19,11 @@
 // comes (offer) it opens the playing device (small buffers) too, so the
 // answer Y finds it keeping its pace and the first tone goes at once; N
 // closes everything and shuts SDL's audio down, connection to the server
-// included. Without that head start the
-// answer waits until the playing device plays at its pace: a sound server
-// wakes a sleeping output first, and a tone placed before that would sound
-// that much late. At a
-// prompt with nothing left to play, a resting device (large buffers, silence,
-// a few wake-ups a second) takes over, which keeps the server's output awake,
+// included. Without that head start the answer waits until the playing
+// device plays at its pace: a sound server wakes a sleeping output first,
+// and a tone placed before that would sound that much late. At a prompt
+// with nothing left to play, a resting device (large buffers, silence, a
+// few wake-ups a second) takes over, which keeps the server's output awake,
 // and the playing device closes; the key opens it again, in time for the
 // first tone after it. The devices open and close on a thread of the
 // speaker's own, never on the game's.

@@ -85,6 +85,9 @@ private:
         Resume& r_;
     };
 
+    // The live speaker's open, once, when it is still to come.
+    void open_live();
+
     Frontend& live_frontend_;
     Clock& live_clock_;
     Speaker& live_speaker_;
@@ -94,8 +97,6 @@ private:
     const Screen* screen_ = nullptr;  // the game's screen, once shown
     Micros virtual_now_;              // the clock while the keys go through
     Micros offset_ = 0;               // live: the game's timeline minus the live clock
-    void open_live();                 // the live speaker's open, once, when pending
-
     bool opened_ = false;             // the game turned sound on
     bool open_pending_ = false;       // live, with the speaker's open still to come
     std::optional<std::int16_t> tone_;  // the tone sounding, while the keys go through
