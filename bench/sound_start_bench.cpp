@@ -42,7 +42,7 @@
 
 #include "cardelo/sounds.h"
 #include "console/journal.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 #include "heard.h"
 #include "long_journal.h"
 #include "project/version.h"

@@ -13,6 +13,7 @@
 
 #include "console/cents.h"
 #include "console/clock.h"
+#include "console/frontend.h"
 #include "console/pacer.h"
 #include "console/random.h"
 #include "console/screen.h"
@@ -20,44 +21,11 @@
 
 namespace console {
 
-inline constexpr int kEnter = 13;
-inline constexpr int kEsc = 27;
-inline constexpr int kBackspace = 8;
-
-// A signal asked the program to stop; it exits with 128 + signo.
-struct Interrupted : std::runtime_error {
-    explicit Interrupted(int signo)
-        : std::runtime_error("interrupted by signal"), signo(signo) {}
-    int signo;
-};
-
-// The input is closed or the terminal is gone: nothing more can be read.
-struct InputClosed : std::runtime_error {
-    InputClosed() : std::runtime_error("input closed") {}
-};
-
-// Where keys come from and where the screen goes.
-class Frontend {
-public:
-    virtual ~Frontend() = default;
-    // Shows the screen model. Called before every read and every wait.
-    virtual void present(const Screen& screen) = 0;
-    // Blocks for the next key, already mapped: ENTER 13, ESC 27, backspace 8,
-    // printable characters as typed. Throws Interrupted or InputClosed.
-    virtual int read_key() = 0;
-    // The next key of a typed line after its first one (line input reads
-    // the first with read_key), for a key source that paces a line's keys.
-    virtual int read_line_key() { return read_key(); }
-    virtual void bell() = 0;
-    // Seconds since the epoch.
-    virtual std::int64_t time_now() { return static_cast<std::int64_t>(std::time(nullptr)); }
-    // Forgets the keys typed ahead that no read has taken yet.
-    virtual void drop_typed_ahead() {}
-};
-
 class Console {
 public:
-    Console(Frontend& frontend, Clock& clock, Speaker& speaker);
+    // `random`, when given, is the game's chance instead of the console's own
+    // generator (a test's forced values).
+    Console(Frontend& frontend, Clock& clock, Speaker& speaker, Random* random = nullptr);
     virtual ~Console() = default;
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -76,7 +44,7 @@ public:
     // without a number leaves the target unchanged.
     void scanf(std::int16_t& target);
     void scanf(float& target);
-    void scanf(Cents target);
+    void scanf(CentsInto target);
 
     // Timer. A tone that is on keeps sounding through every wait. While the
     // speaker asks for a lead (Speaker::lead) and no key is awaited, the
@@ -118,14 +86,14 @@ private:
     void after_output();
     void wait_for(Micros d);
     void reanchor();
-    void catch_up();
 
     Frontend& frontend_;
     Clock& clock_;
     Speaker& speaker_;
     Pacer pacer_;
     Screen screen_;
-    Random random_;
+    Random own_random_;
+    Random& random_;
     std::optional<std::uint16_t> fixed_seed_;
     Micros timeline_;
     bool ahead_ = false;  // the timeline may lie ahead of the clock
