@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "console/journal.h"
+#include "console/micros.h"
 #include "console/options.h"
 #include "console/screen.h"
 
@@ -89,8 +90,6 @@ private:
 
 // --- Time and sound: the clock a game waits on, the speaker it plays on ---
 
-// Microseconds on a clock's own scale.
-using Micros = std::int64_t;
 
 class Clock {
 public:
