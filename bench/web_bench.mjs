@@ -414,7 +414,9 @@ async function sound(base) {
     ratio <= 1.3 && running,
     `rounds ${ratios.map((x) => x.toFixed(2)).join(', ')} x; floor (an empty context and a worklet that does nothing, `
     + `${floors.map((f) => f.state).join('/')}, ${games[0].seconds.toFixed(0)} s) `
-    + `${percent(median(floors.map((f) => f.byThread.total)))}; whole browser `
+    + `${percent(median(floors.map((f) => f.byThread.total)))}; the pages' processes in 10 ms ticks, ended threads `
+    + `included, ${percent(median(games.map((g) => g.cpu.page)))} against ${percent(median(floors.map((f) => f.page)))} `
+    + `(${median(games.map((g, i) => g.cpu.page / floors[i].page)).toFixed(2)} x); whole browser `
     + `${percent(median(games.map((g) => g.cpu.all)))} against ${percent(median(floors.map((f) => f.all)))}; `
     + `the game's threads ${medianThreads(games.map((g) => g.cpu.byThread))}; `
     + `the floor's ${medianThreads(floors.map((f) => f.byThread)) || 'none busy'}`);
