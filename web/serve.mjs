@@ -327,7 +327,7 @@ async function respond(req, res) {
       (ifRange === undefined || ifRangeHolds(ifRange, tag, seconds));
     const part = ranged ? byteRange(range, size) : null;
     if (part === 'unsatisfiable') {
-      return answer(res, 416, 'range not satisfiable\n', { 'Content-Range': `bytes */${size}` });
+      return answer(res, 416, 'range not satisfiable\n', { 'Content-Range': `bytes */${size}`, ...(vary && { Vary: 'Accept-Encoding' }) });
     }
     const start = part?.start ?? 0;
     const length = part ? part.end - part.start + 1 : size;

@@ -588,7 +588,7 @@ describe('precompressed copies', { concurrency: CASES_AT_ONCE }, () => {
     }
     it(`${coding}: a range past the copy's end is refused with its size; If-Range with its tag holds`, async () => {
       const past = await ask(port, { target: '/page.js', headers: { 'Accept-Encoding': coding, Range: `bytes=${copy.length}-` } });
-      expectResponse(past, { status: 416, headers: { 'Content-Range': `bytes */${copy.length}` } }, 'past the end');
+      expectResponse(past, { status: 416, headers: { 'Content-Range': `bytes */${copy.length}`, Vary: 'Accept-Encoding' } }, 'past the end');
       const tag = (await ask(port, { method: 'HEAD', target: '/page.js', headers: { 'Accept-Encoding': coding } })).headers.etag;
       const held = await ask(port, { target: '/page.js', headers: { 'Accept-Encoding': coding, Range: 'bytes=0-1', 'If-Range': tag } });
       expectResponse(held, { status: 206, body: copy.subarray(0, 2) }, 'If-Range');
