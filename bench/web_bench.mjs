@@ -383,7 +383,7 @@ const PLACES = [
 function medianThreads(rounds) {
   const names = new Set(rounds.flatMap((r) => Object.keys(r.byName)));
   return [...names].map((name) => [name, median(rounds.map((r) => r.byName[name] ?? 0))])
-    .filter(([, share]) => share >= 0.0002).sort((a, b) => b[1] - a[1]).slice(0, 5)
+    .filter(([, share]) => share >= 0.0002).sort((a, b) => b[1] - a[1]).slice(0, 6)
     .map(([name, share]) => `${name} ${percent(share)}`).join(', ');
 }
 
@@ -406,20 +406,22 @@ async function sound(base) {
     floors.push(await floor(base, r.seconds));
   }
   for (const place of all ? PLACES.slice(1) : []) underrunRow(place, await blastOff(base, place));
-  const ratios = games.map((g, i) => g.cpu.byThread.total / floors[i].byThread.total);
+  // The verdict is on the pages' processes, which count the threads that
+  // ended meanwhile (the game's audio device thread stops with the context
+  // as it pauses at the next prompt, the floor's runs on); the threads are
+  // named from their own clocks, the ended ones together.
+  const ratios = games.map((g, i) => g.cpu.page / floors[i].page);
   const ratio = median(ratios);
   const running = floors.every((f) => f.state === 'running');
+  const withEnded = (r) => ({ ...r.byThread, byName: { ...r.byThread.byName, '(ended threads)': Math.max(0, r.page - r.byThread.total) } });
   row(`page CPU during the blast-off, against an empty audio context, median of ${ROUNDS} rounds`,
-    `${percent(median(games.map((g) => g.cpu.byThread.total)))}, ${ratio.toFixed(2)} x`, '<= 1.3 x the floor',
+    `${percent(median(games.map((g) => g.cpu.page)))}, ${ratio.toFixed(2)} x`, '<= 1.3 x the floor',
     ratio <= 1.3 && running,
     `rounds ${ratios.map((x) => x.toFixed(2)).join(', ')} x; floor (an empty context and a worklet that does nothing, `
-    + `${floors.map((f) => f.state).join('/')}, ${games[0].seconds.toFixed(0)} s) `
-    + `${percent(median(floors.map((f) => f.byThread.total)))}; the pages' processes in 10 ms ticks, ended threads `
-    + `included, ${percent(median(games.map((g) => g.cpu.page)))} against ${percent(median(floors.map((f) => f.page)))} `
-    + `(${median(games.map((g, i) => g.cpu.page / floors[i].page)).toFixed(2)} x); whole browser `
-    + `${percent(median(games.map((g) => g.cpu.all)))} against ${percent(median(floors.map((f) => f.all)))}; `
-    + `the game's threads ${medianThreads(games.map((g) => g.cpu.byThread))}; `
-    + `the floor's ${medianThreads(floors.map((f) => f.byThread)) || 'none busy'}`);
+    + `${floors.map((f) => f.state).join('/')}, ${games[0].seconds.toFixed(0)} s) ${percent(median(floors.map((f) => f.page)))}; `
+    + `whole browser ${percent(median(games.map((g) => g.cpu.all)))} against ${percent(median(floors.map((f) => f.all)))}; `
+    + `the game's threads ${medianThreads(games.map((g) => withEnded(g.cpu)))}; `
+    + `the floor's ${medianThreads(floors.map((f) => withEnded(f))) || 'none busy'}`);
 }
 
 function underrunRow(place, r) {
