@@ -46,24 +46,32 @@ private:
 };
 
 // Creates the folder and those above it that are missing, each mode 0700
-// whatever the umask. False with errno set when one cannot be made.
+// whatever the umask (set through the folder just made, never its name
+// again). False with errno set when one cannot be made.
 bool make_folder(const std::string& folder) {
     for (std::size_t i = 1; i <= folder.size(); ++i) {
         if (i < folder.size() && folder[i] != '/') continue;
         const std::string part = folder.substr(0, i);
         if (::mkdir(part.c_str(), 0700) == 0) {
-            if (::chmod(part.c_str(), 0700) != 0) return false;
+            Fd made(::open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (made.get() < 0 || ::fchmod(made.get(), 0700) != 0) return false;
         } else if (errno != EEXIST) {
             return false;
         }
     }
-    struct stat st{};
-    if (::stat(folder.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
     return true;
+}
+
+// What is wrong with a journal of the folder that makes it no one's to
+// trust: empty when it is the player's own and no one else may write it.
+std::string not_the_players(const struct stat& st) {
+    if (st.st_uid != ::geteuid()) return "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if ((st.st_mode & 022) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return std::string("others may write it (mode ") + mode + ")";
+    }
+    return {};
 }
 
 struct ReadText {
@@ -127,19 +135,67 @@ std::vector<Named> journal_names(int dir) {
 }
 
 // A journal of the folder opened with `flags`; only regular files count,
-// and no file is reached through a symbolic link.
-int open_journal(int dir, const std::string& name, int flags) {
-    const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// and no file is reached through a symbolic link. `refused` says why one
+// that is not the player's alone cannot be trusted (and it is then closed).
+int open_journal(int dir, const std::string& name, int flags, std::string* refused = nullptr) {
+    const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }
+    if (std::string why = not_the_players(st); !why.empty()) {
+        ::close(fd);
+        if (refused != nullptr) *refused = std::move(why);
+        return -1;
+    }
     return fd;
 }
 
 }  // namespace
+
+PrivateFolder open_private_folder(const std::string& folder) {
+    PrivateFolder out;
+    if (folder.empty()) return out;
+    const std::string shown = safe_text(folder);
+    out.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (out.fd < 0) {
+        const int error = errno;
+        struct stat st{};
+        if (error == ENOENT) {
+            out.missing = true;
+        } else if ((error == ELOOP || error == ENOTDIR) && ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            out.problem = shown + " is a symbolic link, not a folder of its own";
+        } else {
+            out.problem = "cannot open " + shown + ": " + error_text(error);
+        }
+        return out;
+    }
+    struct stat st{};
+    std::string problem;
+    if (::fstat(out.fd, &st) != 0) {
+        problem = "cannot open " + shown + ": " + error_text(errno);
+    } else if (st.st_uid != ::geteuid()) {
+        problem = shown + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    } else if ((st.st_mode & 077) != 0 && ::fchmod(out.fd, 0700) != 0) {
+        // Others could plant or change journals in a wider one.
+        problem = "cannot make " + shown + " private: " + error_text(errno);
+    }
+    if (!problem.empty()) {
+        ::close(out.fd);
+        out.fd = -1;
+        out.problem = std::move(problem);
+    }
+    return out;
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), problem(std::move(other.problem)), missing(other.missing) {}
+
+PrivateFolder::~PrivateFolder() {
+    if (fd >= 0) ::close(fd);
+}
 
 std::string journal_folder(std::string_view game, const char* xdg_state_home, const char* home) {
     const auto absolute = [](const char* p) { return p != nullptr && p[0] == '/'; };
@@ -230,12 +286,12 @@ bool JournalFile::open_new() noexcept {
     try {
         if (folder_.empty()) return fail("neither XDG_STATE_HOME nor HOME names a folder for it", 0);
         if (!make_folder(folder_)) return fail("cannot create " + folder_, errno);
-        Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.get() < 0) return fail("cannot open " + folder_, errno);
+        const PrivateFolder dir = open_private_folder(folder_);
+        if (dir.fd < 0) return fail(dir.problem.empty() ? "cannot open " + folder_ : dir.problem, 0);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = journal_file_name(started_us_, static_cast<long>(::getpid()), attempt);
             const std::string path = folder_ + "/" + name;
-            const int fd = ::openat(dir.get(), name.c_str(),
+            const int fd = ::openat(dir.fd, name.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno == EEXIST) continue;
@@ -294,15 +350,21 @@ std::unique_ptr<JournalSink> JournalFolder::create(std::int64_t started_us) {
 
 std::vector<JournalEntry> JournalFolder::list() const {
     std::vector<JournalEntry> out;
-    if (folder_.empty()) return out;
-    Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return out;
-    for (const Named& n : journal_names(dir.get())) {
-        Fd fd(open_journal(dir.get(), n.name, O_RDONLY));
-        if (fd.get() < 0) continue;
+    const PrivateFolder dir = open_private_folder(folder_);
+    if (dir.fd < 0) return out;
+    for (const Named& n : journal_names(dir.fd)) {
         JournalEntry e;
         e.path = folder_ + "/" + n.name;
         e.started_us = n.started_us;
+        Fd fd(open_journal(dir.fd, n.name, O_RDONLY, &e.problem));
+        if (fd.get() < 0) {
+            // One that cannot be trusted is shown, so the player can see it.
+            if (!e.problem.empty()) {
+                e.problem = "refused: " + e.problem;
+                out.push_back(std::move(e));
+            }
+            continue;
+        }
         if (::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) {
             ::flock(fd.get(), LOCK_UN);
         } else {
@@ -327,11 +389,10 @@ std::vector<JournalEntry> JournalFolder::list() const {
 
 ResumeSearch JournalFolder::newest_unfinished() const {
     ResumeSearch out;
-    if (folder_.empty()) return out;
-    Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return out;
-    for (const Named& n : journal_names(dir.get())) {
-        Fd fd(open_journal(dir.get(), n.name, O_RDWR | O_APPEND));
+    const PrivateFolder dir = open_private_folder(folder_);
+    if (dir.fd < 0) return out;
+    for (const Named& n : journal_names(dir.fd)) {
+        Fd fd(open_journal(dir.fd, n.name, O_RDWR | O_APPEND));
         if (fd.get() < 0) continue;
         const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
         const ReadText read = read_all(fd.get(), read_cap_);
@@ -372,11 +433,30 @@ std::string resume_note(const ResumeSearch& search) {
 
 JournalRead read_journal_file(const std::string& path, std::string_view game, std::size_t cap) {
     JournalRead out;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO with no writer or a terminal would wait forever: anything but a
+    // regular file is refused before it is read, and opened without
+    // waiting, to look at what it is.
+    const auto not_a_file = [&](const struct stat& st) {
+        if (S_ISREG(st.st_mode)) return false;
+        out.error = safe_text(path) + ": " + (S_ISDIR(st.st_mode) ? error_text(EISDIR) : "not a regular file");
+        return true;
+    };
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        out.error = safe_text(path) + ": " + error_text(errno);
+        return out;
+    }
+    if (not_a_file(st)) return out;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         out.error = safe_text(path) + ": " + error_text(errno);
         return out;
     }
+    if (::fstat(fd.get(), &st) != 0) {
+        out.error = safe_text(path) + ": " + error_text(errno);
+        return out;
+    }
+    if (not_a_file(st)) return out;
     const ReadText read = read_all(fd.get(), cap);
     if (read.error != 0) {
         out.error = safe_text(path) + ": " + error_text(read.error);

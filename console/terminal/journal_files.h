@@ -26,6 +26,24 @@ std::string journal_folder(std::string_view game, const char* xdg_state_home, co
 // The same from the environment.
 std::string journal_folder(std::string_view game);
 
+// The game's folder opened once, for everything after to be reached
+// relative to it: a folder of its own (never through a symbolic link), the
+// player's, and writable by no one else (one of the player's with wider
+// modes is narrowed to 0700).
+struct PrivateFolder {
+    PrivateFolder() = default;
+    PrivateFolder(PrivateFolder&& other) noexcept;
+    PrivateFolder& operator=(PrivateFolder&&) = delete;
+    ~PrivateFolder();
+
+    int fd = -1;
+    // Why it cannot be used, in one line naming it ("/x belongs to another
+    // user (uid 65534)"); empty when it can, or when it is missing.
+    std::string problem;
+    bool missing = false;
+};
+PrivateFolder open_private_folder(const std::string& folder);
+
 class JournalFile final : public JournalSink {
 public:
     // A new journal in `folder`, named by when its game started
@@ -66,7 +84,9 @@ struct JournalEntry {
     std::string path;
     std::int64_t started_us = 0;
     std::optional<Journal> journal;  // none when it cannot be read
-    std::string problem;             // then what is wrong: "line 3: not a seed: 'x'"
+    // Then what is wrong: "line 3: not a seed: 'x'", or "refused: it belongs
+    // to another user (uid 65534)" for one that is not the player's alone.
+    std::string problem;
     bool in_play = false;            // a game plays it now
 };
 

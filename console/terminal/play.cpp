@@ -33,9 +33,14 @@
 namespace console {
 namespace {
 
+// How long the last words wait for a terminal that takes no output.
+constexpr int kStoppedWaitMs = 200;
+
 // What a game that ended by itself leaves in the terminal: its last screen,
 // as a text-mode program leaves it on the console.
 void leave_last_screen(const Screen& screen) {
+    // A terminal whose output is stopped would hold the program here.
+    if (!term::writable(STDOUT_FILENO, kStoppedWaitMs)) return;
     std::string text = screen.dump();
     while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
         text.pop_back();
@@ -121,10 +126,19 @@ public:
     }
 
 private:
-    void say(const std::string& line) const {
-        if (!line.empty()) std::fprintf(stderr, "%s: %s\n", info_.name, line.c_str());
+    // Once the terminal has held a line back, the others are given up too:
+    // the program must end.
+    void say(const std::string& line) {
+        if (line.empty() || stderr_stuck_) return;
+        if (!term::writable(STDERR_FILENO, kStoppedWaitMs)) {
+            stderr_stuck_ = true;
+            return;
+        }
+        std::fprintf(stderr, "%s: %s\n", info_.name, line.c_str());
     }
 
+    // For the program's whole life, the last messages to a file included.
+    const term::SignalIgnored file_size_limit_{SIGXFSZ};
     const GameInfo& info_;
     term::JournalFolder folder_;
     // Made in this order and put back in the reverse one.
@@ -133,6 +147,7 @@ private:
     std::optional<term::TerminalFrontend> frontend_;
     std::optional<term::TerminalClock> clock_;
     std::unique_ptr<Speaker> speaker_;
+    bool stderr_stuck_ = false;
 };
 
 }  // namespace

@@ -51,6 +51,7 @@ public:
 
 private:
     static bool terminal_gone();
+    static bool reports_size();
     void flow_control_off();
     void render();
     void render_if_changed();
