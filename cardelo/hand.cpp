@@ -1,4 +1,5 @@
-// The table loop: one hand per pass, from the deal to the next bet.
+// The table loop: one hand per pass, from the deal to the next bet, and
+// the single hand's steps.
 #include <cstring>
 
 #include "cardelo/hand_rules.h"
@@ -38,6 +39,15 @@ void Game::play() {
     while (t.bkrl >= kMinBet && t.bet != kLeave) hand();
 }
 
+void Game::hand() {
+    deal();
+    if (offer_split())
+        split();
+    else
+        single_hand();
+    next_bet();
+}
+
 // The next bet; or, when the hand left less than the minimum, the finished
 // hand's screen held 2 s, so its outcome and bankroll are read before the
 // tally replaces them.
@@ -48,16 +58,13 @@ void Game::next_bet() {
         con.sleep(2);
 }
 
-void Game::hand() {
-    char ch = 0;
-    int lin = 0;
-
-    // A fresh hand on a cleared table.
+// A fresh hand on a cleared table: two cards for the player, one for the
+// dealer.
+void Game::deal() {
     t.p_hd = t.d_hd = t.p_ta = t.d_ta = t.bjsw = 0;
     t.insbet = 0;
     con.clrscr();
 
-    // Two cards for the player, one for the dealer.
     t.startsw = 0;
     shoe();
     t.startsw = 1;
@@ -76,95 +83,105 @@ void Game::hand() {
     con.gotoxy(24, 11);
     con.printf("Dealer:  ");
     place_card(kDealerCards, 0, t.crd[2]);
+}
 
-    // A pair may be split: equal points, and ten-point cards of one rank.
+// A pair may be split: equal points, and ten-point cards of one rank.
+bool Game::offer_split() {
     const bool pair = t.pts[0] == t.pts[1] && (t.pts[0] != 10 || t.crd[0][0] == t.crd[1][0]);
-    if (pair && t.bkrl - 2 * t.bet >= 0) {
-        ch = ask(33, 20, "Do you want to split this pair?  Y or N  ", "yYnN");
-        if (ch == 'y' || ch == 'Y') {
-            split();
-            next_bet();
-            return;
-        }
-    }
+    if (!pair || !covers_double()) return false;
+    const char ch = ask(33, 20, "Do you want to split this pair?  Y or N  ", "yYnN");
+    return ch == 'y' || ch == 'Y';
+}
 
-    // The first totals; two aces make 12.
-    t.p_hd = static_cast<std::int16_t>(t.pts[0] + t.pts[1]);
-    t.p_ta = static_cast<std::int16_t>(is_ace(t.pts[0]) + is_ace(t.pts[1]));
+void Game::single_hand() {
+    first_two(t.p_hd, t.p_ta, t.pts[0], t.pts[1]);
     t.d_hd = t.pts[2];
     t.d_ta = is_ace(t.pts[2]) ? 1 : 0;
-    soften(t.p_hd, t.p_ta);
 
+    char last = 0;
     if (t.p_hd == 21) {
-        // Blackjack: paid at once unless the dealer shows a ten or an ace.
-        t.bjsw = 1;
-        con.gotoxy(31, 2);
-        con.printf("* YOU HAVE BLACKJACK *");
-        if (t.pts[2] != 11 && t.pts[2] != 10) {
-            blackjack();
-            next_bet();
-            return;
-        }
+        if (blackjack_at_once()) return;
     } else {
-        // The first decision.
+        last = player_turn();
+        if (t.p_hd > 21) return player_bust();
+    }
+    dealer_turn(last);
+}
+
+// Blackjack: paid at once unless the dealer shows a ten or an ace.
+bool Game::blackjack_at_once() {
+    t.bjsw = 1;
+    con.gotoxy(31, 2);
+    con.printf("* YOU HAVE BLACKJACK *");
+    if (t.pts[2] == 11 || t.pts[2] == 10) return false;
+    blackjack();
+    return true;
+}
+
+// The first decision, insurance against an ace, and the draws.
+char Game::player_turn() {
+    const auto show_total = [&] {
         con.gotoxy(55, 3);
         con.printf("* %d *", t.p_hd);
-        if (is_ace(t.pts[2])) insure();
-        if (t.bkrl - 2 * t.bet >= 0)
-            ch = choice2();
-        else
-            ch = choice();
-        lin = 4;
+    };
+    show_total();
+    if (is_ace(t.pts[2])) insure();
+    int row = 4;
+    const DrawShow show{
+        [&] {
+            t.bet *= 2;
+            con.gotoxy(15, 5);
+            con.printf("Your last card is");
+        },
+        [&] { place_card(kPlayerCards, ++row - kPlayerCards.head, t.card); },
+        show_total,
+    };
+    return player_draws(first_decision(), t.p_hd, show);
+}
 
-        // The player's draws; a double takes exactly one card.
-        while (t.p_hd < 21 && is_draw(ch)) {
-            ++lin;
-            shoe();
-            if (is_double(ch)) {
-                t.bet *= 2;
-                con.gotoxy(15, 5);
-                con.printf("Your last card is");
-            }
-            place_card(kPlayerCards, lin - kPlayerCards.head, t.card);
-            if (is_ace(t.points)) ++t.p_ta;
-            t.p_hd = static_cast<std::int16_t>(t.p_hd + t.points);
-            soften(t.p_hd, t.p_ta);
-            con.gotoxy(55, 3);
-            con.printf("* %d *", t.p_hd);
-            if (is_double(ch)) break;
-            if (t.p_hd < 21) ch = choice();
-        }
+char Game::player_draws(char ch, std::int16_t& total, const DrawShow& show) {
+    while (total < 21 && is_draw(ch)) {
+        shoe();
+        if (is_double(ch)) show.doubling();
+        show.card();
+        add_card(total, t.p_ta, t.points);
+        show.total();
+        if (is_double(ch)) break;
+        if (total < 21) ch = choice();
+    }
+    return ch;
+}
 
-        // The player's bust; the dealer's second card only settles insurance.
-        if (t.p_hd > 21) {
-            con.gotoxy(62, 3);
-            con.printf("BUST");
-            if (t.insbet > 0) {
-                shoe();
-                place_card(kDealerCards, 1, t.card);
-                if (t.points == 10) {
-                    con.gotoxy(31, 13);
-                    con.printf("* DEALER HAS BLACKJACK *");
-                    inswin();
-                    t.bet -= 2 * t.insbet;
-                } else {
-                    inslose();
-                    t.bet += t.insbet;
-                }
-            }
-            bust();
-            next_bet();
-            return;
+// The player's bust; the dealer's second card only settles insurance.
+void Game::player_bust() {
+    con.gotoxy(62, 3);
+    con.printf("BUST");
+    if (t.insbet > 0) {
+        shoe();
+        place_card(kDealerCards, 1, t.card);
+        if (t.points == 10) {
+            con.gotoxy(31, 13);
+            con.printf("* DEALER HAS BLACKJACK *");
+            inswin();
+            t.bet -= 2 * t.insbet;
+        } else {
+            inslose();
+            t.bet += t.insbet;
         }
     }
+    bust();
+}
 
-    // The dealer draws to 17; the second card may settle the hand at once.
+// The dealer draws to 17; the second card may settle the hand at once.
+// `last` is the player's last answer (a double is even against a dealer
+// blackjack).
+void Game::dealer_turn(char last) {
     bool settled = false;           // a two-card check already settled the hand
     bool dealer_twentyone = false;  // the dealer holds a two-card 21
     const int below_two = kDealerCards.head + 2;  // the row under the dealer's two cards
     const int dealer_cards = dealer_draws([&](int index) { place_card(kDealerCards, index, t.card); }, [&] {
         if (t.d_hd == 21 && t.bjsw == 0) {
-            if (is_double(ch)) t.bet /= 2;  // doubled, so even
+            if (is_double(last)) t.bet /= 2;  // doubled, so even
             con.gotoxy(31, below_two);
             con.printf("* DEALER HAS BLACKJACK *");
             blackjack();
@@ -193,7 +210,6 @@ void Game::hand() {
     } else if (!settled) {
         higher();
     }
-    next_bet();
 }
 
 }  // namespace cardelo

@@ -43,7 +43,6 @@ constexpr Outcome kOutcomes[] = {
 
 void Game::split() {
     SplitView view(con);
-    char ch = 0;
     std::int16_t p2_hd = 0;
 
     // Two stakes: the bet, and the bet in whole dollars.
@@ -53,36 +52,30 @@ void Game::split() {
 
     // One split hand: its second card, its total, its draws.
     // `total` is the hand's total, `stake_doubles` doubles the hand's stake.
-    const auto play_hand = [&](SplitView::Hand& h, const char* first_name, int first_pts, std::int16_t& total, auto stake_doubles,
-                               const char* bust_mark) {
-        t.p_ta = 0;
+    const auto play_hand = [&](SplitView::Hand& h, const char* first_name, int first_pts, std::int16_t& total,
+                               const std::function<void()>& stake_doubles, const char* bust_mark) {
         h.add(first_name);
         shoe();
         h.add(t.card);
         view.draw();
-        t.p_ta = static_cast<std::int16_t>(is_ace(first_pts) + is_ace(t.points));
-        total = static_cast<std::int16_t>(first_pts + t.points);
-        soften(total, t.p_ta);
+        first_two(total, t.p_ta, first_pts, t.points);
         h.total = total;
         h.show_total = true;
         view.draw();
         // Split aces take one card each and no decision.
-        if (total < 21 && !is_ace(first_pts))
-            ch = t.bkrl - 2 * t.bet >= 0 ? choice2() : choice();
-        while (!is_ace(first_pts) && total < 21 && is_draw(ch)) {
-            shoe();
-            if (is_double(ch)) {
-                stake_doubles();
-                h.doubled = h.count;
-            }
-            h.add(t.card);
-            if (is_ace(t.points)) ++t.p_ta;
-            total = static_cast<std::int16_t>(total + t.points);
-            soften(total, t.p_ta);
-            h.total = total;
-            view.draw();
-            if (is_double(ch)) break;
-            if (total < 21) ch = choice();
+        if (total < 21 && !is_ace(first_pts)) {
+            const DrawShow show{
+                [&] {
+                    stake_doubles();
+                    h.doubled = h.count;
+                },
+                [&] { h.add(t.card); },
+                [&] {
+                    h.total = total;
+                    view.draw();
+                },
+            };
+            player_draws(first_decision(), total, show);
         }
         if (total > 21) {
             h.mark = bust_mark;

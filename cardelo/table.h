@@ -89,8 +89,32 @@ public:
 private:
     bool sound_on() const { return t.s == 'y' || t.s == 'Y'; }
     void reshuffle();
-    // One hand of the table loop.
+    // One hand of the table loop: the deal, then a split pair or a single
+    // hand, then the next bet.
     void hand();
+    void deal();
+    bool offer_split();
+    void single_hand();
+    // The single hand's steps, in the order they come.
+    bool blackjack_at_once();
+    char player_turn();
+    void player_bust();
+    void dealer_turn(char last);
+    // A double, and a split, are offered while the bankroll covers twice
+    // the bet.
+    bool covers_double() const { return t.bkrl - 2 * t.bet >= 0; }
+    char first_decision() { return covers_double() ? choice2() : choice(); }
+    // How the player's draws show on the table: `doubling` doubles the
+    // stake before its one card, `card` places the card just dealt, `total`
+    // shows the new total.
+    struct DrawShow {
+        std::function<void()> doubling;
+        std::function<void()> card;
+        std::function<void()> total;
+    };
+    // The player's draws while the answer `ch` takes a card and `total` is
+    // under 21; a double takes exactly one. Returns the last answer.
+    char player_draws(char ch, std::int16_t& total, const DrawShow& show);
     // What follows a settled hand: the next bet, or a hold before the tally.
     void next_bet();
     // The dealer's draws to 17: `show(index)` puts each drawn card on the

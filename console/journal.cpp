@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "console/console.h"
 #include "console/journal_recorder.h"
 #include "console/options.h"
 #include "console/safe_text.h"
+#include "console/screen.h"
 
 namespace console {
 namespace {
 
-constexpr int kEnterKey = 13;
-constexpr int kBackspaceKey = 8;
-constexpr int kEscapeKey = 27;
 // A message shows at most this much of a line it quotes.
 constexpr std::size_t kShownChars = 40;
 
-bool printable(char c) { return c >= 32 && c < 127; }
+bool printable(char c) { return is_printable(static_cast<unsigned char>(c)); }
 bool digits_only(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -33,10 +32,10 @@ std::string quoted(std::string_view text) {
 std::string encode(int key) {
     switch (key) {
     case '\\': return "\\\\";
-    case kEnterKey: return "\\r";
-    case kBackspaceKey: return "\\b";
-    case kEscapeKey: return "\\e";
-    default: return key >= 32 && key < 127 ? std::string(1, static_cast<char>(key)) : std::string();
+    case kEnter: return "\\r";
+    case kBackspace: return "\\b";
+    case kEsc: return "\\e";
+    default: return is_printable(key) ? std::string(1, static_cast<char>(key)) : std::string();
     }
 }
 
@@ -83,23 +82,32 @@ private:
         if (auto e = first_line(j)) return e;
         if (auto e = version_line(j)) return e;
         if (auto e = seed_line(j)) return e;
-        if (lines().size() < 4) return fail(3, "the keys line is missing");
-        if (lines()[3] != "keys") return fail(3, "not the keys line: " + quoted(lines()[3]));
-        for (std::size_t i = 4; i < lines().size(); ++i) {
+        std::size_t at = 3;
+        if (format_ == kJournalFormatWithOrigin) {
+            if (auto e = from_line(at, j)) return e;
+            ++at;
+        }
+        if (lines().size() <= at) return fail(at, "the keys line is missing");
+        if (lines()[at] != "keys") {
+            if (lines()[at].starts_with("from ")) return fail(at, "a from line in a journal of format 1");
+            return fail(at, "not the keys line: " + quoted(lines()[at]));
+        }
+        const std::size_t first_keys = at + 1;
+        for (std::size_t i = first_keys; i < lines().size(); ++i) {
             const std::string_view line = lines()[i];
             if (j.finished) return fail(i, "text after end: " + quoted(line));
-            if (line == "end") {
+            if (line == kJournalEnd) {
                 j.finished = true;
                 continue;
             }
             if (line.empty()) return fail(i, "an empty line among the keys");
             if (auto e = key_line(i, j)) return e;
         }
-        if (!split_.ended && !j.finished) j.tail = {std::string(lines().back()), lines().size() > 4};
+        if (!split_.ended && !j.finished) j.tail = {std::string(lines().back()), lines().size() > first_keys};
         return std::nullopt;
     }
 
-    std::optional<JournalError> first_line(Journal& j) const {
+    std::optional<JournalError> first_line(Journal& j) {
         const std::string_view line = lines()[0];
         const std::size_t a = line.find(' ');
         const std::size_t b = a == std::string_view::npos ? a : line.find(' ', a + 1);
@@ -108,9 +116,14 @@ private:
         const std::string_view format = b == std::string_view::npos ? std::string_view() : line.substr(b + 1);
         if (!lower_word(name) || word != "journal" || !digits_only(format)) return fail(0, "not a journal: " + quoted(line));
         if (name != game_) return fail(0, "a journal of " + std::string(name) + ", not of " + std::string(game_));
-        const std::size_t nonzero = std::min(format.find_first_not_of('0'), format.size());
-        if (format.substr(nonzero) != std::to_string(kJournalFormat))
+        const std::string_view number = format.substr(std::min(format.find_first_not_of('0'), format.size()));
+        if (number == std::to_string(kJournalFormat)) {
+            format_ = kJournalFormat;
+        } else if (number == std::to_string(kJournalFormatWithOrigin)) {
+            format_ = kJournalFormatWithOrigin;
+        } else {
             return fail(0, "unknown journal format: " + quoted(format));
+        }
         j.game = name;
         return std::nullopt;
     }
@@ -139,6 +152,24 @@ private:
         return std::nullopt;
     }
 
+    // "from ID N": the journal taken over and how many of its keys.
+    std::optional<JournalError> from_line(std::size_t at, Journal& j) const {
+        if (lines().size() <= at) return fail(at, "the from line is missing");
+        const std::string_view line = lines()[at];
+        constexpr std::string_view kWord = "from ";
+        if (!line.starts_with(kWord)) return fail(at, "not a from line: " + quoted(line));
+        const std::string_view rest = line.substr(kWord.size());
+        const std::size_t space = rest.find(' ');
+        const std::string_view id = rest.substr(0, space);
+        const std::string_view count = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        if (!is_journal_origin_id(id) || !digits_only(count) || count.size() > kMaxCountDigits)
+            return fail(at, "not a from line: " + quoted(line));
+        std::size_t keys = 0;
+        for (char c : count) keys = keys * 10 + static_cast<std::size_t>(c - '0');
+        j.origin = JournalOrigin{std::string(id), keys};
+        return std::nullopt;
+    }
+
     std::optional<JournalError> key_line(std::size_t i, Journal& j) const {
         const std::string_view line = lines()[i];
         for (std::size_t k = 0; k < line.size(); ++k) {
@@ -154,17 +185,21 @@ private:
             }
             switch (line[++k]) {
             case '\\': j.keys.push_back('\\'); break;
-            case 'r': j.keys.push_back(kEnterKey); break;
-            case 'b': j.keys.push_back(kBackspaceKey); break;
-            case 'e': j.keys.push_back(kEscapeKey); break;
+            case 'r': j.keys.push_back(kEnter); break;
+            case 'b': j.keys.push_back(kBackspace); break;
+            case 'e': j.keys.push_back(kEsc); break;
             default: return fail(i, "unknown escape: " + quoted(line.substr(k - 1, 2)));
             }
         }
         return std::nullopt;
     }
 
+    // More keys than any journal can hold (its cap is ten million bytes).
+    static constexpr std::size_t kMaxCountDigits = 9;
+
     Lines split_;
     std::string_view game_;
+    int format_ = kJournalFormat;
 };
 
 }  // namespace
@@ -203,9 +238,26 @@ std::string version_warning(const Journal& journal, std::string_view version) {
 
 bool is_journal_key(int key) { return !encode(key).empty(); }
 
-std::string journal_header(std::string_view game, std::string_view version, std::uint16_t seed) {
-    return std::string(game) + " journal " + std::to_string(kJournalFormat) + "\nversion " + std::string(version) +
-           "\nseed " + std::to_string(seed) + "\nkeys\n";
+std::string journal_header(std::string_view game, std::string_view version, std::uint16_t seed,
+                           const std::optional<JournalOrigin>& origin) {
+    std::string out = std::string(game) + " journal " +
+                      std::to_string(origin ? kJournalFormatWithOrigin : kJournalFormat) + "\nversion " +
+                      std::string(version) + "\nseed " + std::to_string(seed) + "\n";
+    if (origin) out += "from " + journal_origin_id(origin->id) + " " + std::to_string(origin->keys) + "\n";
+    return out + "keys\n";
+}
+
+bool is_journal_origin_id(std::string_view id) {
+    return !id.empty() && id.size() <= kJournalOriginIdMax &&
+           std::all_of(id.begin(), id.end(), [](char c) { return printable(c) && c != ' '; });
+}
+
+std::string journal_origin_id(std::string_view name) {
+    std::string out(name.substr(0, kJournalOriginIdMax));
+    for (char& c : out) {
+        if (!printable(c) || c == ' ') c = '_';
+    }
+    return out.empty() ? "journal" : out;
 }
 
 std::string JournalWriter::key(int code) {
@@ -215,7 +267,7 @@ std::string JournalWriter::key(int code) {
     // A new line when the header's last line is still open, when the key
     // would not fit, and when the line would read as the end of the journal.
     const bool fresh = !line_.empty() &&
-                       (!keys_line_ || line_.size() + text.size() > kJournalLineWidth || line_ + text == "end");
+                       (!keys_line_ || line_.size() + text.size() > kJournalLineWidth || line_ + text == kJournalEnd);
     if (fresh) {
         out = "\n";
         line_.clear();
@@ -227,7 +279,7 @@ std::string JournalWriter::key(int code) {
 }
 
 std::string JournalWriter::end() {
-    std::string out = line_.empty() ? "end\n" : "\nend\n";
+    std::string out = (line_.empty() ? "" : "\n") + std::string(kJournalEnd) + "\n";
     line_.clear();
     return out;
 }

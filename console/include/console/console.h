@@ -76,7 +76,7 @@ public:
     // without a number leaves the target unchanged.
     void scanf(std::int16_t& target);
     void scanf(float& target);
-    void scanf(Cents target);
+    void scanf(CentsInto target);
 
     // Timer. A tone that is on keeps sounding through every wait. While the
     // speaker asks for a lead (Speaker::lead) and no key is awaited, the
@@ -115,7 +115,6 @@ private:
     void after_output();
     void wait_for(Micros d);
     void reanchor();
-    void catch_up();
 
     Frontend& frontend_;
     Clock& clock_;
