@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <utility>
 
 #include "console/safe_text.h"
@@ -26,6 +27,9 @@ constexpr std::size_t kStampLength = 23;
 // How long a new journal waits for its lock at most: 100 tries 10 ms apart.
 constexpr int kLockTries = 100;
 constexpr long kLockPauseNs = 10'000'000;
+// How long --resume waits for a game elsewhere to let go of its journal (a
+// game closing keeps it while its sound closes): a second.
+constexpr int kResumeLockTries = 100;
 
 std::string error_text(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
 
@@ -38,6 +42,14 @@ public:
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = other.release();
+        }
+        return *this;
+    }
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
@@ -83,6 +95,7 @@ struct ReadText {
 // Reads a descriptor from its start, at most `cap` bytes.
 ReadText read_all(int fd, std::size_t cap) {
     ReadText out;
+    ::lseek(fd, 0, SEEK_SET);
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -99,6 +112,8 @@ ReadText read_all(int fd, std::size_t cap) {
         out.text.append(buf, static_cast<std::size_t>(n));
     }
 }
+
+bool read_named_file(const std::string& path, std::size_t cap, std::string& text, std::string& error);
 
 std::string local_time(std::int64_t started_us) {
     const std::time_t seconds = static_cast<std::time_t>(started_us / 1'000'000);
@@ -348,14 +363,81 @@ std::unique_ptr<JournalSink> JournalFolder::create(std::int64_t started_us) {
     return std::make_unique<JournalFile>(folder_, started_us);
 }
 
+namespace {
+
+// A journal's id, as a from line names it: its file name without ".journal".
+std::string stem_of(std::string_view name) { return std::string(name.substr(0, name.size() - kSuffix.size())); }
+
+// The ids of the folder's journals that others were taken over from: those
+// go on in their copies and are never offered again.
+std::set<std::string> taken_over(int dir, const std::vector<Named>& names, std::string_view game, std::size_t cap) {
+    std::set<std::string> ids;
+    for (const Named& n : names) {
+        Fd fd(open_journal(dir, n.name, O_RDONLY));
+        if (fd.get() < 0) continue;
+        const ReadText read = read_all(fd.get(), cap);
+        if (read.error != 0 || read.too_long) continue;
+        const ParsedJournal parsed = parse_journal(read.text, game);
+        if (parsed.ok() && parsed.journal.origin) ids.insert(parsed.journal.origin->id);
+    }
+    return ids;
+}
+
+// A journal of the folder opened for going on with, locked, read and
+// parsed. `lock_wait_ms`: how long a lock held elsewhere (a game closing)
+// is waited for.
+struct Opened {
+    Fd fd;
+    ReadText read;
+    std::optional<ParsedJournal> parsed;
+    bool locked = false;
+    std::string refused;  // not the player's alone
+};
+
+void open_for_resume(Opened& o, int dir, const std::string& name, std::string_view game, std::size_t cap) {
+    o.fd = Fd(open_journal(dir, name, O_RDWR | O_APPEND, &o.refused));
+    if (o.fd.get() < 0) return;
+    o.locked = ::flock(o.fd.get(), LOCK_EX | LOCK_NB) == 0;
+    o.read = read_all(o.fd.get(), cap);
+    if (o.read.error == 0 && !o.read.too_long) o.parsed = parse_journal(o.read.text, game);
+}
+
+bool try_lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+void pause_for_lock() {
+    const timespec pause{0, kLockPauseNs};
+    ::nanosleep(&pause, nullptr);
+}
+
+// Whether a game elsewhere lets go of the lock of `fd` within the wait.
+bool wait_for_lock(int fd) {
+    for (int i = 0; i < kResumeLockTries; ++i) {
+        if (try_lock(fd)) return true;
+        pause_for_lock();
+    }
+    return try_lock(fd);
+}
+
+}  // namespace
+
+std::string JournalFolder::problem() const {
+    if (folder_.empty()) return "neither XDG_STATE_HOME nor HOME names a folder for them";
+    return open_private_folder(folder_).problem;
+}
+
 std::vector<JournalEntry> JournalFolder::list() const {
     std::vector<JournalEntry> out;
     const PrivateFolder dir = open_private_folder(folder_);
     if (dir.fd < 0) return out;
-    for (const Named& n : journal_names(dir.fd)) {
+    const std::vector<Named> names = journal_names(dir.fd);
+    const std::set<std::string> taken = taken_over(dir.fd, names, game_, read_cap_);
+    bool marked = false;
+    for (const Named& n : names) {
         JournalEntry e;
+        e.number = static_cast<int>(out.size()) + 1;
         e.path = folder_ + "/" + n.name;
         e.started_us = n.started_us;
+        e.taken_over = taken.count(stem_of(n.name)) != 0;
         Fd fd(open_journal(dir.fd, n.name, O_RDONLY, &e.problem));
         if (fd.get() < 0) {
             // One that cannot be trusted is shown, so the player can see it.
@@ -382,6 +464,7 @@ std::vector<JournalEntry> JournalFolder::list() const {
             else
                 e.problem = "line " + std::to_string(parsed.error->line) + ": " + parsed.error->what;
         }
+        if (!marked && e.journal && !e.journal->finished && !e.in_play && !e.taken_over) e.resume_takes = marked = true;
         out.push_back(std::move(e));
     }
     return out;
@@ -391,33 +474,193 @@ ResumeSearch JournalFolder::newest_unfinished() const {
     ResumeSearch out;
     const PrivateFolder dir = open_private_folder(folder_);
     if (dir.fd < 0) return out;
-    for (const Named& n : journal_names(dir.fd)) {
-        Fd fd(open_journal(dir.fd, n.name, O_RDWR | O_APPEND));
-        if (fd.get() < 0) continue;
-        const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
-        const ReadText read = read_all(fd.get(), read_cap_);
-        if (read.error != 0 || read.too_long) continue;
-        ParsedJournal parsed = parse_journal(read.text, game_);
-        if (!parsed.ok() || parsed.journal.finished) continue;
-        if (!locked) {
-            ++out.newer_in_play;
+    const std::vector<Named> names = journal_names(dir.fd);
+    const std::set<std::string> taken = taken_over(dir.fd, names, game_, read_cap_);
+    // Newer unfinished games that another game holds: one may be closing
+    // (its sound takes a moment) and is the one the player means.
+    struct Held {
+        Fd fd;
+        const Named* named;
+    };
+    std::vector<Held> held;
+    const auto take = [&](Fd& fd, const Named& n, std::string text, Journal journal) {
+        const std::string path = folder_ + "/" + n.name;
+        const std::size_t bytes = text.size();
+        out.found = ResumableJournal{std::move(journal), bytes, std::make_unique<JournalFile>(fd.release(), path, bytes),
+                                     n.started_us};
+    };
+    for (const Named& n : names) {
+        if (taken.count(stem_of(n.name)) != 0) continue;
+        Opened o;
+        open_for_resume(o, dir.fd, n.name, game_, read_cap_);
+        if (!o.parsed || !o.parsed->ok() || o.parsed->journal.finished) continue;
+        if (!o.locked) {
+            held.push_back({std::move(o.fd), &n});
             continue;
         }
-        const std::string path = folder_ + "/" + n.name;
-        out.found = ResumableJournal{std::move(parsed.journal), read.text.size(),
-                                     std::make_unique<JournalFile>(fd.release(), path, read.text.size()),
-                                     n.started_us};
-        return out;
+        take(o.fd, n, std::move(o.read.text), std::move(o.parsed->journal));
+        break;
+    }
+    if (held.empty()) return out;
+    // Up to a second for the newest of them to be let go of; one that is
+    // is read again (it may have finished meanwhile).
+    for (int i = 0; i <= kResumeLockTries; ++i) {
+        for (Held& h : held) {
+            if (h.fd.get() < 0 || !try_lock(h.fd.get())) continue;
+            const ReadText read = read_all(h.fd.get(), read_cap_);
+            ParsedJournal parsed = parse_journal(read.text, game_);
+            if (read.error != 0 || read.too_long || !parsed.ok() || parsed.journal.finished) {
+                h.fd = Fd();
+                continue;
+            }
+            out.found.reset();
+            take(h.fd, *h.named, read.text, std::move(parsed.journal));
+            h.fd = Fd();
+            break;
+        }
+        const bool newest_free = held.front().fd.get() < 0;
+        if (newest_free || (out.found && held.front().named->started_us < out.found->started_us)) break;
+        if (i < kResumeLockTries) pause_for_lock();
+    }
+    for (const Held& h : held) {
+        if (h.fd.get() < 0) continue;
+        if (out.found && h.named->started_us < out.found->started_us) continue;
+        ++out.newer_in_play;
+        if (!out.in_play_started) out.in_play_started = h.named->started_us;
     }
     return out;
 }
 
+NamedResume JournalFolder::take(const std::string& meant) const {
+    NamedResume out;
+    const PrivateFolder dir = open_private_folder(folder_);
+    std::string path = meant;
+    const bool number = !meant.empty() && meant.size() <= 9 &&
+                        std::all_of(meant.begin(), meant.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) {
+        const std::vector<JournalEntry> all = list();
+        const unsigned long n = std::stoul(meant);
+        if (n == 0 || n > all.size()) {
+            out.error = all.empty() ? "no journal " + meant + ": there are none yet"
+                                    : "no journal " + meant + ": --journals numbers them 1 to " + std::to_string(all.size());
+            return out;
+        }
+        path = all[n - 1].path;
+    }
+    const std::string shown = safe_text(path);
+    // Is it one of the folder's own? Then it goes on in its own file.
+    std::string name;
+    struct stat given{};
+    if (dir.fd >= 0 && ::stat(path.c_str(), &given) == 0) {
+        for (const Named& n : journal_names(dir.fd)) {
+            struct stat st{};
+            if (::fstatat(dir.fd, n.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == given.st_dev &&
+                st.st_ino == given.st_ino) {
+                name = n.name;
+                break;
+            }
+        }
+    }
+    if (name.empty()) {
+        // From elsewhere (a file saved from the page, say): read as --replay
+        // reads it, and gone on with in a new journal of the folder.
+        if (!read_named_file(path, read_cap_, out.text, out.error)) return out;
+        JournalRead read = read_journal_text(path, out.text, game_, read_cap_);
+        if (!read.journal) {
+            out.error = read.error;
+        } else if (read.journal->finished) {
+            out.error = finished_line(shown);
+        } else {
+            out.found = ResumableJournal{std::move(*read.journal), read.bytes, nullptr, 0};
+            out.copy = true;
+        }
+        return out;
+    }
+    Opened o;
+    open_for_resume(o, dir.fd, name, game_, read_cap_);
+    if (o.fd.get() < 0) {
+        out.error = shown + ": " + (o.refused.empty() ? "cannot be opened" : "refused: " + o.refused);
+        return out;
+    }
+    if (o.read.error != 0) {
+        out.error = shown + ": " + error_text(o.read.error);
+        return out;
+    }
+    if (o.read.too_long) {
+        out.error = shown + ": " + journal_too_long(read_cap_);
+        return out;
+    }
+    if (!o.parsed->ok()) {
+        out.error = journal_error_line(path, *o.parsed->error);
+        return out;
+    }
+    if (o.parsed->journal.finished) {
+        out.error = finished_line(shown);
+        return out;
+    }
+    const std::int64_t started = journal_started(name).value_or(0);
+    if (!o.locked) {
+        if (!wait_for_lock(o.fd.get())) {
+            out.error = in_play_line(started);
+            return out;
+        }
+        // Read again: the game that let go may have gone on or finished.
+        o.read = read_all(o.fd.get(), read_cap_);
+        o.parsed.reset();
+        if (o.read.error == 0 && !o.read.too_long) o.parsed = parse_journal(o.read.text, game_);
+        if (!o.parsed || !o.parsed->ok()) {
+            out.error = o.parsed ? journal_error_line(path, *o.parsed->error) : shown + ": cannot be read";
+            return out;
+        }
+        if (o.parsed->journal.finished) {
+            out.error = finished_line(shown);
+            return out;
+        }
+    }
+    const std::size_t bytes = o.read.text.size();
+    out.found = ResumableJournal{std::move(o.parsed->journal), bytes,
+                                 std::make_unique<JournalFile>(o.fd.release(), folder_ + "/" + name, bytes), started};
+    return out;
+}
+
+bool JournalFolder::newest_for_resume(const std::string& path) const {
+    const PrivateFolder dir = open_private_folder(folder_);
+    if (dir.fd < 0) return false;
+    const std::vector<Named> names = journal_names(dir.fd);
+    const std::set<std::string> taken = taken_over(dir.fd, names, game_, read_cap_);
+    for (const Named& n : names) {
+        if (folder_ + "/" + n.name == path) return true;
+        if (taken.count(stem_of(n.name)) != 0) continue;
+        Fd fd(open_journal(dir.fd, n.name, O_RDONLY));
+        if (fd.get() < 0) continue;
+        const ReadText read = read_all(fd.get(), read_cap_);
+        if (read.error != 0 || read.too_long) continue;
+        const ParsedJournal parsed = parse_journal(read.text, game_);
+        if (parsed.ok() && !parsed.journal.finished) return false;
+    }
+    return false;
+}
+
+std::string in_play_line(std::int64_t started_us) {
+    return "the game of " + local_time(started_us) + " is being played in another terminal";
+}
+
+std::string finished_line(const std::string& shown_path) {
+    return shown_path + ": this game is finished; --replay " + shown_path + " watches it";
+}
+
 std::string journal_list_line(const JournalEntry& e) {
-    std::string line = local_time(e.started_us) + "  ";
+    std::string line = std::to_string(e.number) + "  " + local_time(e.started_us) + "  ";
     if (e.journal) {
         const std::size_t keys = e.journal->keys.size();
         line += "seed " + std::to_string(e.journal->seed) + "  " + std::to_string(keys) + (keys == 1 ? " key  " : " keys  ");
-        line += e.journal->finished ? "finished" : e.in_play ? "unfinished, in play" : "unfinished";
+        if (e.journal->finished) {
+            line += "finished";
+        } else {
+            line += e.in_play ? "unfinished, in play" : e.taken_over ? "unfinished, played on in another journal"
+                                                      : "unfinished";
+            if (e.resume_takes) line += ", next for --resume";
+        }
     } else {
         line += "unreadable (" + e.problem + ")";
     }
@@ -431,42 +674,51 @@ std::string resume_note(const ResumeSearch& search) {
            " in play elsewhere; resuming the one started " + local_time(search.found->started_us);
 }
 
-JournalRead read_journal_file(const std::string& path, std::string_view game, std::size_t cap) {
-    JournalRead out;
+namespace {
+
+// The text of a file named on the command line, at most `cap` bytes; false
+// with the line that says why not.
+bool read_named_file(const std::string& path, std::size_t cap, std::string& text, std::string& error) {
     // A FIFO with no writer or a terminal would wait forever: anything but a
     // regular file is refused before it is read, and opened without
     // waiting, to look at what it is.
     const auto not_a_file = [&](const struct stat& st) {
         if (S_ISREG(st.st_mode)) return false;
-        out.error = safe_text(path) + ": " + (S_ISDIR(st.st_mode) ? error_text(EISDIR) : "not a regular file");
+        error = safe_text(path) + ": " + (S_ISDIR(st.st_mode) ? error_text(EISDIR) : "not a regular file");
         return true;
     };
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) {
-        out.error = safe_text(path) + ": " + error_text(errno);
-        return out;
+        error = safe_text(path) + ": " + error_text(errno);
+        return false;
     }
-    if (not_a_file(st)) return out;
+    if (not_a_file(st)) return false;
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        out.error = safe_text(path) + ": " + error_text(errno);
-        return out;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        error = safe_text(path) + ": " + error_text(errno);
+        return false;
     }
-    if (::fstat(fd.get(), &st) != 0) {
-        out.error = safe_text(path) + ": " + error_text(errno);
-        return out;
-    }
-    if (not_a_file(st)) return out;
-    const ReadText read = read_all(fd.get(), cap);
+    if (not_a_file(st)) return false;
+    ReadText read = read_all(fd.get(), cap);
     if (read.error != 0) {
-        out.error = safe_text(path) + ": " + error_text(read.error);
-        return out;
+        error = safe_text(path) + ": " + error_text(read.error);
+        return false;
     }
     if (read.too_long) {
-        out.error = safe_text(path) + ": " + journal_too_long(cap);
-        return out;
+        error = safe_text(path) + ": " + journal_too_long(cap);
+        return false;
     }
-    return read_journal_text(path, read.text, game, cap);
+    text = std::move(read.text);
+    return true;
+}
+
+}  // namespace
+
+JournalRead read_journal_file(const std::string& path, std::string_view game, std::size_t cap) {
+    JournalRead out;
+    std::string text;
+    if (!read_named_file(path, cap, text, out.error)) return out;
+    return read_journal_text(path, text, game, cap);
 }
 
 }  // namespace console::term

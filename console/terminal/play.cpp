@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 
 #include "console/audio.h"
 #include "console/play.h"
+#include "console/safe_text.h"
 #include "console/start.h"
 #include "journal_files.h"
 #include "quiet_stderr.h"
@@ -74,9 +76,14 @@ public:
 
     JournalStore* journals() override { return &folder_; }
 
+    // With none, where they would be (or why they cannot be).
     std::vector<std::string> journal_lines() override {
         std::vector<std::string> lines;
         for (const term::JournalEntry& e : folder_.list()) lines.push_back(term::journal_list_line(e));
+        if (!lines.empty()) return lines;
+        const std::string problem = folder_.problem();
+        lines.push_back(!problem.empty() ? "no journals can be kept: " + problem
+                                         : "no journals yet; they are kept in " + safe_text(folder_.folder()));
         return lines;
     }
 
@@ -84,11 +91,50 @@ public:
         term::ResumeSearch search = folder_.newest_unfinished();
         Resumable out;
         out.note = term::resume_note(search);
-        if (!search.found) return out;
+        if (!search.found) {
+            if (search.in_play_started) {
+                out.read.error = term::in_play_line(*search.in_play_started);
+            } else if (const std::string problem = folder_.problem(); !problem.empty() && !folder_.folder().empty()) {
+                out.read.error = std::string(kNoGameToResume) + ": " + problem;
+            }
+            return out;
+        }
         out.read.journal = std::move(search.found->journal);
         out.read.bytes = search.found->bytes;
         out.sink = std::move(search.found->file);
         return out;
+    }
+
+    Resumable resumable_journal(const std::string& name) override {
+        term::NamedResume named = folder_.take(name);
+        Resumable out;
+        if (!named.found) {
+            out.read.error = named.error;
+            return out;
+        }
+        out.read.journal = std::move(named.found->journal);
+        out.read.bytes = named.found->bytes;
+        if (named.copy) {
+            // A journal from elsewhere goes on in one of the folder's, which
+            // starts as its copy; the file named is only read.
+            out.sink = folder_.create(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+            out.sink->append(named.text);
+        } else {
+            out.sink = std::move(named.found->file);
+        }
+        return out;
+    }
+
+    // The bare --resume when it would take this one, else the file named.
+    std::string kept_line(JournalSink& sink) override {
+        const auto* file = dynamic_cast<term::JournalFile*>(&sink);
+        if (file == nullptr || file->path().empty()) return {};
+        const std::string how = folder_.newest_for_resume(file->path())
+                                    ? std::string(info_.name) + " --resume"
+                                    : std::string(info_.name) + " --resume " + safe_text(file->path());
+        return "the game is kept: " + how + " goes on with it";
     }
 
     JournalRead read_journal(const std::string& name) override { return term::read_journal_file(name, info_.name); }
