@@ -1,8 +1,9 @@
 // A game in the player's terminal: what the terminal adds to the core's
 // start (start.h). The exit status is the core's: 0 when the game ends, 1
 // when the input closes, 2 for a bad command line or without a usable
-// terminal, 128 + n after signal n (SIGINT, SIGTERM, SIGHUP, SIGQUIT). The
-// terminal is restored and the speaker silenced on every way out; messages
+// terminal, 128 + n after signal n (any that can be caught: see signals.h).
+// The terminal is restored and the speaker silenced on every way out, and
+// no terminal that takes no output holds the ending up; messages
 // for the player go to stderr after that, and a game that ended by itself
 // leaves its last screen in the terminal. --help and --version are answered
 // on stdout (status 0, or 1 when the answer cannot be written). A terminal
