@@ -7,8 +7,13 @@
 
 namespace console {
 
-Console::Console(Frontend& frontend, Clock& clock, Speaker& speaker)
-    : frontend_(frontend), clock_(clock), speaker_(speaker), pacer_(frontend, clock), timeline_(clock.now()) {}
+Console::Console(Frontend& frontend, Clock& clock, Speaker& speaker, Random* random)
+    : frontend_(frontend),
+      clock_(clock),
+      speaker_(speaker),
+      pacer_(frontend, clock),
+      random_(random != nullptr ? *random : own_random_),
+      timeline_(clock.now()) {}
 
 void Console::after_output() {
     // Ahead of the clock, a bell rings with the screen it was written on.

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "console/line_input.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 namespace console {
 namespace {

@@ -57,7 +57,9 @@ public:
 
 class Console {
 public:
-    Console(Frontend& frontend, Clock& clock, Speaker& speaker);
+    // `random`, when given, is the game's chance instead of the console's own
+    // generator (a test's forced values).
+    Console(Frontend& frontend, Clock& clock, Speaker& speaker, Random* random = nullptr);
     virtual ~Console() = default;
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -121,7 +123,8 @@ private:
     Speaker& speaker_;
     Pacer pacer_;
     Screen screen_;
-    Random random_;
+    Random own_random_;
+    Random& random_;
     std::optional<std::uint16_t> fixed_seed_;
     Micros timeline_;
     bool ahead_ = false;  // the timeline may lie ahead of the clock
