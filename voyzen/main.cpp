@@ -1,5 +1,6 @@
 // The voyzen program, the same for every front end.
-#include "console/play.h"
+#include "console/console.h"
+#include "console/frontend.h"
 #include "voyzen/core/game.h"
 #include "voyzen/game_info.h"
 

@@ -24,9 +24,8 @@
 #include <vector>
 
 #include "console/audio.h"
-#include "console/play.h"
+#include "console/frontend.h"
 #include "console/safe_text.h"
-#include "console/start.h"
 #include "journal_files.h"
 #include "quiet_stderr.h"
 #include "signals.h"

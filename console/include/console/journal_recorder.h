@@ -13,36 +13,10 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/frontend.h"
 #include "console/journal.h"
 
 namespace console {
-
-// A journal longer than this (a stuck key, a paste) stops being written.
-inline constexpr std::size_t kJournalCap = 10'000'000;
-
-// A journal's size as a note says it: "10 MB", "1000 bytes".
-std::string journal_size_text(std::size_t bytes);
-
-// Where a journal's text goes.
-class JournalSink {
-public:
-    virtual ~JournalSink() = default;
-    // Appends `bytes` with one write, so that what is kept is a whole
-    // journal after each. False when they could not be kept; the sink then
-    // keeps nothing more, and failure() says why in a few words.
-    virtual bool append(std::string_view bytes) noexcept = 0;
-    virtual std::string failure() const = 0;
-};
-
-// Where an edition keeps its journals.
-class JournalStore {
-public:
-    virtual ~JournalStore() = default;
-    // A sink for the journal of a game started at `started_us`
-    // (microseconds since the epoch). Nothing is kept until its first
-    // append, so a game that reads no key leaves no journal.
-    virtual std::unique_ptr<JournalSink> create(std::int64_t started_us) = 0;
-};
 
 class JournalRecorder {
 public:
