@@ -483,9 +483,8 @@ ResumeSearch JournalFolder::newest_unfinished() const {
         const Named* named;
     };
     std::vector<Held> held;
-    const auto take = [&](Fd& fd, const Named& n, std::string text, Journal journal) {
+    const auto take = [&](Fd& fd, const Named& n, std::size_t bytes, Journal journal) {
         const std::string path = folder_ + "/" + n.name;
-        const std::size_t bytes = text.size();
         out.found = ResumableJournal{std::move(journal), bytes, std::make_unique<JournalFile>(fd.release(), path, bytes),
                                      n.started_us};
     };
@@ -498,7 +497,7 @@ ResumeSearch JournalFolder::newest_unfinished() const {
             held.push_back({std::move(o.fd), &n});
             continue;
         }
-        take(o.fd, n, std::move(o.read.text), std::move(o.parsed->journal));
+        take(o.fd, n, o.read.text.size(), std::move(o.parsed->journal));
         break;
     }
     if (held.empty()) return out;
@@ -514,7 +513,7 @@ ResumeSearch JournalFolder::newest_unfinished() const {
                 continue;
             }
             out.found.reset();
-            take(h.fd, *h.named, read.text, std::move(parsed.journal));
+            take(h.fd, *h.named, read.text.size(), std::move(parsed.journal));
             h.fd = Fd();
             break;
         }

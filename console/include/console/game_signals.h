@@ -5,6 +5,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstddef>
 
 namespace console {
 
@@ -24,11 +25,12 @@ inline constexpr std::size_t kAlwaysCaught = 4;
 inline constexpr std::array<int, 7> kFaultSignals = {SIGABRT, SIGTRAP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
 
 // The stop signals and the resize: what the game's thread alone receives.
-inline constexpr std::array<int, kStopSignals.size() + 1> kGameSignals = [] {
+constexpr std::array<int, kStopSignals.size() + 1> stops_and_resize() {
     std::array<int, kStopSignals.size() + 1> all{};
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) all[i] = kStopSignals[i];
     all[kStopSignals.size()] = SIGWINCH;
     return all;
-}();
+}
+inline constexpr std::array<int, kStopSignals.size() + 1> kGameSignals = stops_and_resize();
 
 }  // namespace console
