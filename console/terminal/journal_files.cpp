@@ -287,6 +287,23 @@ void JournalFile::close() noexcept {
     fd_ = -1;
 }
 
+// A journal this game made that holds nothing (the disk or a size limit
+// took not even its first key) would only be listed as unreadable: it goes,
+// if its name in the folder still is this file.
+void JournalFile::remove_empty() noexcept {
+    if (!created_ || fd_ < 0) return;
+    try {
+        const PrivateFolder dir = open_private_folder(folder_);
+        const std::string name = path_.substr(path_.rfind('/') + 1);
+        struct stat mine{}, named{};
+        if (dir.fd >= 0 && ::fstat(fd_, &mine) == 0 && ::fstatat(dir.fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino && mine.st_size == 0) {
+            ::unlinkat(dir.fd, name.c_str(), 0);
+        }
+    } catch (...) {
+    }
+}
+
 bool JournalFile::fail(const std::string& what, int error) noexcept {
     failed_ = true;
     close();
@@ -315,6 +332,7 @@ bool JournalFile::open_new() noexcept {
             fd_ = fd;
             path_ = path;
             bytes_ = 0;
+            created_ = true;
             // The mode exactly, whatever the umask; the lock before any key,
             // so no --resume elsewhere takes the game while it plays.
             if (::fchmod(fd_, 0600) != 0) return fail("cannot set the mode of " + path_, errno);
@@ -346,6 +364,7 @@ bool JournalFile::append(std::string_view bytes) noexcept {
             // Half a key would leave a journal that cannot be read: take it
             // back, so what is kept stays a whole journal.
             [[maybe_unused]] const bool taken_back = done == 0 || ::ftruncate(fd_, static_cast<off_t>(bytes_)) == 0;
+            if (bytes_ == 0) remove_empty();
             return fail("cannot write " + path_, error);
         }
         done += static_cast<std::size_t>(n);

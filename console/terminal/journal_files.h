@@ -69,6 +69,7 @@ public:
 private:
     bool open_new() noexcept;
     bool fail(const std::string& what, int error) noexcept;
+    void remove_empty() noexcept;
 
     std::string folder_;
     std::int64_t started_us_ = 0;
@@ -76,6 +77,7 @@ private:
     std::string path_;
     std::size_t bytes_ = 0;
     bool failed_ = false;
+    bool created_ = false;  // made by this game, not one resumed
     std::string failure_;
 };
 

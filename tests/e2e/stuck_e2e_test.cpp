@@ -179,6 +179,23 @@ TEST(FileSizeLimit, StopsTheJournalWholeAndTheGamePlaysOn) {
     EXPECT_EQ(read_text(files[0]), kept) << "the half-written key is taken back";
 }
 
+TEST(FileSizeLimit, BelowTheFirstKeyLeavesNoJournalBehind) {
+    StateHome home;
+    Options options;
+    options.env = {home.env()};
+    options.limits = {{RLIMIT_FSIZE, 10}};
+    auto s = probe({"keys", "--seed=1"}, options);
+    ASSERT_TRUE(s->wait_for_text("keys:")) << s->dump();
+    s->type("ab");
+    ASSERT_TRUE(s->wait_for_text("count 2 last 98")) << s->dump();
+    s->type("q");
+    const auto exit = s->wait_exit(kStep);
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->status(), 0);
+    EXPECT_TRUE(s->wait_for_text("probe: no journal of this game was kept: cannot write ")) << s->dump();
+    EXPECT_TRUE(home.journals("probe").empty()) << "an empty file would only be listed as unreadable";
+}
+
 // ---- a journal that is no file ------------------------------------------------
 
 struct NoFileCase {
