@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "console/journal.h"
+#include "console/micros.h"
 #include "console/options.h"
 #include "console/screen.h"
 
@@ -67,10 +68,28 @@ public:
     virtual void drop_typed_ahead() {}
 };
 
+// A front end in front of another: every call passes on to `inner`, so a
+// wrapper (the journal's tap, a replay, a resume) overrides only what it
+// changes.
+class ForwardingFrontend : public Frontend {
+public:
+    explicit ForwardingFrontend(Frontend& inner) : inner_(inner) {}
+    void present(const Screen& screen) override { inner_.present(screen); }
+    int read_key() override { return inner_.read_key(); }
+    int read_line_key() override { return inner_.read_line_key(); }
+    void bell() override { inner_.bell(); }
+    std::int64_t time_now() override { return inner_.time_now(); }
+    void drop_typed_ahead() override { inner_.drop_typed_ahead(); }
+
+protected:
+    Frontend& inner() { return inner_; }
+
+private:
+    Frontend& inner_;
+};
+
 // --- Time and sound: the clock a game waits on, the speaker it plays on ---
 
-// Microseconds on a clock's own scale.
-using Micros = std::int64_t;
 
 class Clock {
 public:

@@ -58,16 +58,12 @@ private:
 
 // The front end of a game that keeps a journal: every key read from
 // `inner` goes to the recorder before the game has it.
-class JournalTap : public Frontend {
+class JournalTap : public ForwardingFrontend {
 public:
-    JournalTap(Frontend& inner, JournalRecorder& recorder) : inner_(inner), recorder_(recorder) {}
+    JournalTap(Frontend& inner, JournalRecorder& recorder) : ForwardingFrontend(inner), recorder_(recorder) {}
 
-    void present(const Screen& screen) override { inner_.present(screen); }
-    int read_key() override { return kept(inner_.read_key()); }
-    int read_line_key() override { return kept(inner_.read_line_key()); }
-    void bell() override { inner_.bell(); }
-    std::int64_t time_now() override { return inner_.time_now(); }
-    void drop_typed_ahead() override { inner_.drop_typed_ahead(); }
+    int read_key() override { return kept(ForwardingFrontend::read_key()); }
+    int read_line_key() override { return kept(ForwardingFrontend::read_line_key()); }
 
 private:
     int kept(int key) {
@@ -75,7 +71,6 @@ private:
         return key;
     }
 
-    Frontend& inner_;
     JournalRecorder& recorder_;
 };
 
