@@ -83,7 +83,7 @@ TEST_P(FatalSignals, PutTheTerminalBackWithTheStatusOfTheSignal) {
     EXPECT_EQ(exit->exited, c.exits) << "signal " << exit->signal << ", code " << exit->code;
     EXPECT_EQ(exit->status(), 128 + c.signo);
     expect_modes_restored(s->modes());
-    EXPECT_TRUE(s->wait_until([&] { return !s->alternate_screen(); }, 1000ms)) << "the game's screen was left";
+    EXPECT_TRUE(s->wait_until([&] { return !s->alternate_screen(); })) << "the game's screen was left";
     take_file(options.stderr_path);
 }
 
