@@ -36,13 +36,12 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
     // and then the terminal library must not overwrite them with that 0.
     use_env(TRUE);
     use_tioctl(reports_size() ? TRUE : FALSE);
-    termios before{};
-    const bool have_modes = tcgetattr(STDOUT_FILENO, &before) == 0;
+    have_modes_ = tcgetattr(STDOUT_FILENO, &modes_before_) == 0;
     const TerminalWrite writing;
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) throw TerminalError(cannot_use_terminal());
     set_term(term_);
-    if (have_modes) set_terminal_rescue(before, leave_screen_bytes());
+    if (have_modes_) set_terminal_rescue(modes_before_, leave_screen_bytes());
     cbreak();
     noecho();
     nonl();
@@ -80,10 +79,13 @@ void TerminalFrontend::flow_control_off() {
 void TerminalFrontend::restore() {
     model_ = nullptr;
     if (term_ == nullptr) return;
+    // Looked at before the write is marked: the wait is not a held write.
+    const bool stopped = signals_.stop_signal() != 0 && !writable(STDOUT_FILENO, kEndingWaitMs);
     {
         const TerminalWrite writing;
-        if (signals_.stop_signal() != 0 && !writable(STDOUT_FILENO, kEndingWaitMs)) {
-            reset_shell_mode();
+        if (stopped) {
+            // The library's own way waits for the output to drain.
+            if (have_modes_) tcsetattr(STDOUT_FILENO, TCSANOW, &modes_before_);
         } else {
             endwin();
         }

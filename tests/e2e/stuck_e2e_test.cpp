@@ -151,6 +151,29 @@ INSTANTIATE_TEST_SUITE_P(
                     StoppedCase{"CtrlCInTheFirstBell", {"layout"}, nullptr, nullptr, SIGINT}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The ending skips what the stopped terminal cannot take, and the lines for
+// the player still reach stderr where it is not that terminal.
+TEST(StoppedOutputGame, ATripStoppedByASignalEndsAndSaysItIsKept) {
+    StateHome home;
+    Options options;
+    options.env = {home.env()};
+    options.stderr_path = stderr_file();
+    Session g({kVoyzen, "--seed", "1"}, options);
+    ASSERT_TRUE(g.answer(23, 21, "Do you want instructions?  Y or N  ", "n")) << g.dump();
+    ASSERT_TRUE(g.answer(23, 21, "Do you want sound effects?  Y or N  ", "n")) << g.dump();
+    ASSERT_TRUE(g.wait_at(28, 21, "Press B when ready to blast off  ")) << g.dump();
+    ASSERT_TRUE(g.wait_settled(kStep));
+    g.stop_output();
+    g.send_signal(SIGTERM);
+    const auto exit = g.wait_exit(kStep);
+    ASSERT_TRUE(exit) << "still running with the output stopped";
+    EXPECT_TRUE(exit->exited) << "killed by signal " << exit->signal;
+    EXPECT_EQ(exit->status(), 128 + SIGTERM);
+    expect_modes_restored(g.modes());
+    g.start_output();
+    EXPECT_EQ(take_file(options.stderr_path), "voyzen: the game is kept: voyzen --resume goes on with it\n");
+}
+
 // ---- a file-size limit ------------------------------------------------------
 
 TEST(FileSizeLimit, StopsTheJournalWholeAndTheGamePlaysOn) {
