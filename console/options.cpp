@@ -14,7 +14,8 @@ namespace {
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kReplayOption = "--replay";
 // The options that take no value.
-constexpr std::array<std::string_view, 5> kFlags = {"--help", "--version", "--resume", "--journals", "--no-journal"};
+constexpr std::array<std::string_view, 4> kFlags = {"--help", "--version", "--journals", "--no-journal"};
+constexpr std::string_view kResumeOption = "--resume";
 
 // An argument as a message quotes it, shown safely: it goes to a terminal.
 std::string quoted(std::string_view s) { return "'" + safe_text(s) + "'"; }
@@ -73,9 +74,24 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             return parsed;
         } else if (arg == "--no-journal") {
             parsed.options.no_journal = true;
-        } else if (arg == "--resume" || arg == "--journals") {
-            (arg == "--resume" ? parsed.options.resume : parsed.options.journals) = true;
+        } else if (arg == "--journals") {
+            parsed.options.journals = true;
             if (!goes_alone(arg)) return parsed;
+        } else if (arg == kResumeOption || arg.starts_with("--resume=")) {
+            // The journal meant is optional: `--resume=X`, or the next
+            // argument when it is no option.
+            parsed.options.resume = true;
+            if (arg != kResumeOption) {
+                if (arg.size() == kResumeOption.size() + 1) {
+                    parsed.error = "option '--resume' needs the journal's file or number";
+                    return parsed;
+                }
+                parsed.options.resume_journal = std::string(arg.substr(kResumeOption.size() + 1));
+            } else if (!options_end && i + 1 < argc && argv[i + 1] != nullptr && argv[i + 1][0] != '\0' &&
+                       argv[i + 1][0] != '-') {
+                parsed.options.resume_journal = std::string(argv[++i]);
+            }
+            if (!goes_alone(kResumeOption)) return parsed;
         } else if (const std::string_view name = arg.substr(0, arg.find('='));
                    name != arg && std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
             parsed.error = "option " + quoted(name) + " doesn't allow an argument";
@@ -115,11 +131,13 @@ std::string help_text(const GameInfo& info) {
            "  --seed=N    play the game of seed N, " + kSeedRange + ",\n"
            "              instead of one the clock chooses: the same seed and the\n"
            "              same keys give the same game (also --seed N)\n"
-           "  --resume    go on with the newest unfinished game where it stopped\n"
+           "  --resume [FILE|N]\n"
+           "              go on with the newest unfinished game where it stopped, or\n"
+           "              with the journal FILE, or number N of --journals\n"
            "  --replay=FILE\n"
            "              play the journal FILE back for watching, then play on\n"
            "              where it stops (also --replay FILE)\n"
-           "  --journals  list this game's journals, newest first\n"
+           "  --journals  list this game's journals, newest first and numbered\n"
            "  --no-journal\n"
            "              keep no journal of this game\n"
            "  --help      show this help and exit\n"

@@ -84,6 +84,12 @@ struct Plan {
 
 JournalRead Edition::read_journal(const std::string& name) { return {{}, 0, safe_text(name) + ": no journals here"}; }
 
+Resumable Edition::resumable_journal(const std::string& name) {
+    Resumable out;
+    out.read = read_journal(name);
+    return out;
+}
+
 int start_game(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game,
                Edition& edition) {
     // The command line is settled before the front end is touched, and so
@@ -97,7 +103,7 @@ int start_game(int argc, char** argv, const GameInfo& info, const std::function<
 
     Plan plan;
     if (options.resume) {
-        Resumable found = edition.resumable();
+        Resumable found = options.resume_journal ? edition.resumable_journal(*options.resume_journal) : edition.resumable();
         if (!found.read.journal) return edition.decline(found.read.error.empty() ? kNoGameToResume : found.read.error);
         plan.journal = std::move(found.read.journal);
         plan.bytes = found.read.bytes;
@@ -193,6 +199,11 @@ int start_game(int argc, char** argv, const GameInfo& info, const std::function<
     }
     parts->speaker.silence_now();
     if (std::string note = parts->speaker.status_note(); !note.empty()) plan.notes.push_back(std::move(note));
+    // After a signal the last word is how to go on with the game kept.
+    if (ending.status > 128 && recorder && sink && recorder->note().empty() && sink->failure().empty() &&
+        recorder->keys_kept() > 0) {
+        if (std::string line = edition.kept_line(*sink); !line.empty()) plan.notes.push_back(std::move(line));
+    }
     ending.notes = std::move(plan.notes);
     edition.finish(ending, &con.screen());
     return ending.status;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <utility>
 
 #include "console/safe_text.h"
@@ -26,6 +27,9 @@ constexpr std::size_t kStampLength = 23;
 // How long a new journal waits for its lock at most: 100 tries 10 ms apart.
 constexpr int kLockTries = 100;
 constexpr long kLockPauseNs = 10'000'000;
+// How long --resume waits for a game elsewhere to let go of its journal (a
+// game closing keeps it while its sound closes): a second.
+constexpr int kResumeLockTries = 100;
 
 std::string error_text(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
 
@@ -38,6 +42,14 @@ public:
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = other.release();
+        }
+        return *this;
+    }
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
 
@@ -46,24 +58,32 @@ private:
 };
 
 // Creates the folder and those above it that are missing, each mode 0700
-// whatever the umask. False with errno set when one cannot be made.
+// whatever the umask (set through the folder just made, never its name
+// again). False with errno set when one cannot be made.
 bool make_folder(const std::string& folder) {
     for (std::size_t i = 1; i <= folder.size(); ++i) {
         if (i < folder.size() && folder[i] != '/') continue;
         const std::string part = folder.substr(0, i);
         if (::mkdir(part.c_str(), 0700) == 0) {
-            if (::chmod(part.c_str(), 0700) != 0) return false;
+            Fd made(::open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (made.get() < 0 || ::fchmod(made.get(), 0700) != 0) return false;
         } else if (errno != EEXIST) {
             return false;
         }
     }
-    struct stat st{};
-    if (::stat(folder.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
     return true;
+}
+
+// What is wrong with a journal of the folder that makes it no one's to
+// trust: empty when it is the player's own and no one else may write it.
+std::string not_the_players(const struct stat& st) {
+    if (st.st_uid != ::geteuid()) return "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if ((st.st_mode & 022) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return std::string("others may write it (mode ") + mode + ")";
+    }
+    return {};
 }
 
 struct ReadText {
@@ -75,6 +95,7 @@ struct ReadText {
 // Reads a descriptor from its start, at most `cap` bytes.
 ReadText read_all(int fd, std::size_t cap) {
     ReadText out;
+    ::lseek(fd, 0, SEEK_SET);
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -91,6 +112,8 @@ ReadText read_all(int fd, std::size_t cap) {
         out.text.append(buf, static_cast<std::size_t>(n));
     }
 }
+
+bool read_named_file(const std::string& path, std::size_t cap, std::string& text, std::string& error);
 
 std::string local_time(std::int64_t started_us) {
     const std::time_t seconds = static_cast<std::time_t>(started_us / 1'000'000);
@@ -127,19 +150,67 @@ std::vector<Named> journal_names(int dir) {
 }
 
 // A journal of the folder opened with `flags`; only regular files count,
-// and no file is reached through a symbolic link.
-int open_journal(int dir, const std::string& name, int flags) {
-    const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// and no file is reached through a symbolic link. `refused` says why one
+// that is not the player's alone cannot be trusted (and it is then closed).
+int open_journal(int dir, const std::string& name, int flags, std::string* refused = nullptr) {
+    const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }
+    if (std::string why = not_the_players(st); !why.empty()) {
+        ::close(fd);
+        if (refused != nullptr) *refused = std::move(why);
+        return -1;
+    }
     return fd;
 }
 
 }  // namespace
+
+PrivateFolder open_private_folder(const std::string& folder) {
+    PrivateFolder out;
+    if (folder.empty()) return out;
+    const std::string shown = safe_text(folder);
+    out.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (out.fd < 0) {
+        const int error = errno;
+        struct stat st{};
+        if (error == ENOENT) {
+            out.missing = true;
+        } else if ((error == ELOOP || error == ENOTDIR) && ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            out.problem = shown + " is a symbolic link, not a folder of its own";
+        } else {
+            out.problem = "cannot open " + shown + ": " + error_text(error);
+        }
+        return out;
+    }
+    struct stat st{};
+    std::string problem;
+    if (::fstat(out.fd, &st) != 0) {
+        problem = "cannot open " + shown + ": " + error_text(errno);
+    } else if (st.st_uid != ::geteuid()) {
+        problem = shown + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    } else if ((st.st_mode & 077) != 0 && ::fchmod(out.fd, 0700) != 0) {
+        // Others could plant or change journals in a wider one.
+        problem = "cannot make " + shown + " private: " + error_text(errno);
+    }
+    if (!problem.empty()) {
+        ::close(out.fd);
+        out.fd = -1;
+        out.problem = std::move(problem);
+    }
+    return out;
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), problem(std::move(other.problem)), missing(other.missing) {}
+
+PrivateFolder::~PrivateFolder() {
+    if (fd >= 0) ::close(fd);
+}
 
 std::string journal_folder(std::string_view game, const char* xdg_state_home, const char* home) {
     const auto absolute = [](const char* p) { return p != nullptr && p[0] == '/'; };
@@ -216,6 +287,23 @@ void JournalFile::close() noexcept {
     fd_ = -1;
 }
 
+// A journal this game made that holds nothing (the disk or a size limit
+// took not even its first key) would only be listed as unreadable: it goes,
+// if its name in the folder still is this file.
+void JournalFile::remove_empty() noexcept {
+    if (!created_ || fd_ < 0) return;
+    try {
+        const PrivateFolder dir = open_private_folder(folder_);
+        const std::string name = path_.substr(path_.rfind('/') + 1);
+        struct stat mine{}, named{};
+        if (dir.fd >= 0 && ::fstat(fd_, &mine) == 0 && ::fstatat(dir.fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino && mine.st_size == 0) {
+            ::unlinkat(dir.fd, name.c_str(), 0);
+        }
+    } catch (...) {
+    }
+}
+
 bool JournalFile::fail(const std::string& what, int error) noexcept {
     failed_ = true;
     close();
@@ -230,12 +318,12 @@ bool JournalFile::open_new() noexcept {
     try {
         if (folder_.empty()) return fail("neither XDG_STATE_HOME nor HOME names a folder for it", 0);
         if (!make_folder(folder_)) return fail("cannot create " + folder_, errno);
-        Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.get() < 0) return fail("cannot open " + folder_, errno);
+        const PrivateFolder dir = open_private_folder(folder_);
+        if (dir.fd < 0) return fail(dir.problem.empty() ? "cannot open " + folder_ : dir.problem, 0);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = journal_file_name(started_us_, static_cast<long>(::getpid()), attempt);
             const std::string path = folder_ + "/" + name;
-            const int fd = ::openat(dir.get(), name.c_str(),
+            const int fd = ::openat(dir.fd, name.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno == EEXIST) continue;
@@ -244,6 +332,7 @@ bool JournalFile::open_new() noexcept {
             fd_ = fd;
             path_ = path;
             bytes_ = 0;
+            created_ = true;
             // The mode exactly, whatever the umask; the lock before any key,
             // so no --resume elsewhere takes the game while it plays.
             if (::fchmod(fd_, 0600) != 0) return fail("cannot set the mode of " + path_, errno);
@@ -275,6 +364,7 @@ bool JournalFile::append(std::string_view bytes) noexcept {
             // Half a key would leave a journal that cannot be read: take it
             // back, so what is kept stays a whole journal.
             [[maybe_unused]] const bool taken_back = done == 0 || ::ftruncate(fd_, static_cast<off_t>(bytes_)) == 0;
+            if (bytes_ == 0) remove_empty();
             return fail("cannot write " + path_, error);
         }
         done += static_cast<std::size_t>(n);
@@ -292,17 +382,90 @@ std::unique_ptr<JournalSink> JournalFolder::create(std::int64_t started_us) {
     return std::make_unique<JournalFile>(folder_, started_us);
 }
 
+namespace {
+
+// A journal's id, as a from line names it: its file name without ".journal".
+std::string stem_of(std::string_view name) { return std::string(name.substr(0, name.size() - kSuffix.size())); }
+
+// The ids of the folder's journals that others were taken over from: those
+// go on in their copies and are never offered again.
+std::set<std::string> taken_over(int dir, const std::vector<Named>& names, std::string_view game, std::size_t cap) {
+    std::set<std::string> ids;
+    for (const Named& n : names) {
+        Fd fd(open_journal(dir, n.name, O_RDONLY));
+        if (fd.get() < 0) continue;
+        const ReadText read = read_all(fd.get(), cap);
+        if (read.error != 0 || read.too_long) continue;
+        const ParsedJournal parsed = parse_journal(read.text, game);
+        if (parsed.ok() && parsed.journal.origin) ids.insert(parsed.journal.origin->id);
+    }
+    return ids;
+}
+
+// A journal of the folder opened for going on with, locked, read and
+// parsed. `lock_wait_ms`: how long a lock held elsewhere (a game closing)
+// is waited for.
+struct Opened {
+    Fd fd;
+    ReadText read;
+    std::optional<ParsedJournal> parsed;
+    bool locked = false;
+    std::string refused;  // not the player's alone
+};
+
+void open_for_resume(Opened& o, int dir, const std::string& name, std::string_view game, std::size_t cap) {
+    o.fd = Fd(open_journal(dir, name, O_RDWR | O_APPEND, &o.refused));
+    if (o.fd.get() < 0) return;
+    o.locked = ::flock(o.fd.get(), LOCK_EX | LOCK_NB) == 0;
+    o.read = read_all(o.fd.get(), cap);
+    if (o.read.error == 0 && !o.read.too_long) o.parsed = parse_journal(o.read.text, game);
+}
+
+bool try_lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+void pause_for_lock() {
+    const timespec pause{0, kLockPauseNs};
+    ::nanosleep(&pause, nullptr);
+}
+
+// Whether a game elsewhere lets go of the lock of `fd` within the wait.
+bool wait_for_lock(int fd) {
+    for (int i = 0; i < kResumeLockTries; ++i) {
+        if (try_lock(fd)) return true;
+        pause_for_lock();
+    }
+    return try_lock(fd);
+}
+
+}  // namespace
+
+std::string JournalFolder::problem() const {
+    if (folder_.empty()) return "neither XDG_STATE_HOME nor HOME names a folder for them";
+    return open_private_folder(folder_).problem;
+}
+
 std::vector<JournalEntry> JournalFolder::list() const {
     std::vector<JournalEntry> out;
-    if (folder_.empty()) return out;
-    Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return out;
-    for (const Named& n : journal_names(dir.get())) {
-        Fd fd(open_journal(dir.get(), n.name, O_RDONLY));
-        if (fd.get() < 0) continue;
+    const PrivateFolder dir = open_private_folder(folder_);
+    if (dir.fd < 0) return out;
+    const std::vector<Named> names = journal_names(dir.fd);
+    const std::set<std::string> taken = taken_over(dir.fd, names, game_, read_cap_);
+    bool marked = false;
+    for (const Named& n : names) {
         JournalEntry e;
+        e.number = static_cast<int>(out.size()) + 1;
         e.path = folder_ + "/" + n.name;
         e.started_us = n.started_us;
+        e.taken_over = taken.count(stem_of(n.name)) != 0;
+        Fd fd(open_journal(dir.fd, n.name, O_RDONLY, &e.problem));
+        if (fd.get() < 0) {
+            // One that cannot be trusted is shown, so the player can see it.
+            if (!e.problem.empty()) {
+                e.problem = "refused: " + e.problem;
+                out.push_back(std::move(e));
+            }
+            continue;
+        }
         if (::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) {
             ::flock(fd.get(), LOCK_UN);
         } else {
@@ -320,6 +483,7 @@ std::vector<JournalEntry> JournalFolder::list() const {
             else
                 e.problem = "line " + std::to_string(parsed.error->line) + ": " + parsed.error->what;
         }
+        if (!marked && e.journal && !e.journal->finished && !e.in_play && !e.taken_over) e.resume_takes = marked = true;
         out.push_back(std::move(e));
     }
     return out;
@@ -327,36 +491,194 @@ std::vector<JournalEntry> JournalFolder::list() const {
 
 ResumeSearch JournalFolder::newest_unfinished() const {
     ResumeSearch out;
-    if (folder_.empty()) return out;
-    Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return out;
-    for (const Named& n : journal_names(dir.get())) {
-        Fd fd(open_journal(dir.get(), n.name, O_RDWR | O_APPEND));
-        if (fd.get() < 0) continue;
-        const bool locked = ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
-        const ReadText read = read_all(fd.get(), read_cap_);
-        if (read.error != 0 || read.too_long) continue;
-        ParsedJournal parsed = parse_journal(read.text, game_);
-        if (!parsed.ok() || parsed.journal.finished) continue;
-        if (!locked) {
-            ++out.newer_in_play;
+    const PrivateFolder dir = open_private_folder(folder_);
+    if (dir.fd < 0) return out;
+    const std::vector<Named> names = journal_names(dir.fd);
+    const std::set<std::string> taken = taken_over(dir.fd, names, game_, read_cap_);
+    // Newer unfinished games that another game holds: one may be closing
+    // (its sound takes a moment) and is the one the player means.
+    struct Held {
+        Fd fd;
+        const Named* named;
+    };
+    std::vector<Held> held;
+    const auto take = [&](Fd& fd, const Named& n, std::size_t bytes, Journal journal) {
+        const std::string path = folder_ + "/" + n.name;
+        out.found = ResumableJournal{std::move(journal), bytes, std::make_unique<JournalFile>(fd.release(), path, bytes),
+                                     n.started_us};
+    };
+    for (const Named& n : names) {
+        if (taken.count(stem_of(n.name)) != 0) continue;
+        Opened o;
+        open_for_resume(o, dir.fd, n.name, game_, read_cap_);
+        if (!o.parsed || !o.parsed->ok() || o.parsed->journal.finished) continue;
+        if (!o.locked) {
+            held.push_back({std::move(o.fd), &n});
             continue;
         }
-        const std::string path = folder_ + "/" + n.name;
-        out.found = ResumableJournal{std::move(parsed.journal), read.text.size(),
-                                     std::make_unique<JournalFile>(fd.release(), path, read.text.size()),
-                                     n.started_us};
-        return out;
+        take(o.fd, n, o.read.text.size(), std::move(o.parsed->journal));
+        break;
+    }
+    if (held.empty()) return out;
+    // Up to a second for the newest of them to be let go of; one that is
+    // is read again (it may have finished meanwhile).
+    for (int i = 0; i <= kResumeLockTries; ++i) {
+        for (Held& h : held) {
+            if (h.fd.get() < 0 || !try_lock(h.fd.get())) continue;
+            const ReadText read = read_all(h.fd.get(), read_cap_);
+            ParsedJournal parsed = parse_journal(read.text, game_);
+            if (read.error != 0 || read.too_long || !parsed.ok() || parsed.journal.finished) {
+                h.fd = Fd();
+                continue;
+            }
+            out.found.reset();
+            take(h.fd, *h.named, read.text.size(), std::move(parsed.journal));
+            h.fd = Fd();
+            break;
+        }
+        const bool newest_free = held.front().fd.get() < 0;
+        if (newest_free || (out.found && held.front().named->started_us < out.found->started_us)) break;
+        if (i < kResumeLockTries) pause_for_lock();
+    }
+    for (const Held& h : held) {
+        if (h.fd.get() < 0) continue;
+        if (out.found && h.named->started_us < out.found->started_us) continue;
+        ++out.newer_in_play;
+        if (!out.in_play_started) out.in_play_started = h.named->started_us;
     }
     return out;
 }
 
+NamedResume JournalFolder::take(const std::string& meant) const {
+    NamedResume out;
+    const PrivateFolder dir = open_private_folder(folder_);
+    std::string path = meant;
+    const bool number = !meant.empty() && meant.size() <= 9 &&
+                        std::all_of(meant.begin(), meant.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) {
+        const std::vector<JournalEntry> all = list();
+        const unsigned long n = std::stoul(meant);
+        if (n == 0 || n > all.size()) {
+            out.error = all.empty() ? "no journal " + meant + ": there are none yet"
+                                    : "no journal " + meant + ": --journals numbers them 1 to " + std::to_string(all.size());
+            return out;
+        }
+        path = all[n - 1].path;
+    }
+    const std::string shown = safe_text(path);
+    // Is it one of the folder's own? Then it goes on in its own file.
+    std::string name;
+    struct stat given{};
+    if (dir.fd >= 0 && ::stat(path.c_str(), &given) == 0) {
+        for (const Named& n : journal_names(dir.fd)) {
+            struct stat st{};
+            if (::fstatat(dir.fd, n.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == given.st_dev &&
+                st.st_ino == given.st_ino) {
+                name = n.name;
+                break;
+            }
+        }
+    }
+    if (name.empty()) {
+        // From elsewhere (a file saved from the page, say): read as --replay
+        // reads it, and gone on with in a new journal of the folder.
+        if (!read_named_file(path, read_cap_, out.text, out.error)) return out;
+        JournalRead read = read_journal_text(path, out.text, game_, read_cap_);
+        if (!read.journal) {
+            out.error = read.error;
+        } else if (read.journal->finished) {
+            out.error = finished_line(shown);
+        } else {
+            out.found = ResumableJournal{std::move(*read.journal), read.bytes, nullptr, 0};
+            out.copy = true;
+        }
+        return out;
+    }
+    Opened o;
+    open_for_resume(o, dir.fd, name, game_, read_cap_);
+    if (o.fd.get() < 0) {
+        out.error = shown + ": " + (o.refused.empty() ? "cannot be opened" : "refused: " + o.refused);
+        return out;
+    }
+    if (o.read.error != 0) {
+        out.error = shown + ": " + error_text(o.read.error);
+        return out;
+    }
+    if (o.read.too_long) {
+        out.error = shown + ": " + journal_too_long(read_cap_);
+        return out;
+    }
+    if (!o.parsed->ok()) {
+        out.error = journal_error_line(path, *o.parsed->error);
+        return out;
+    }
+    if (o.parsed->journal.finished) {
+        out.error = finished_line(shown);
+        return out;
+    }
+    const std::int64_t started = journal_started(name).value_or(0);
+    if (!o.locked) {
+        if (!wait_for_lock(o.fd.get())) {
+            out.error = in_play_line(started);
+            return out;
+        }
+        // Read again: the game that let go may have gone on or finished.
+        o.read = read_all(o.fd.get(), read_cap_);
+        o.parsed.reset();
+        if (o.read.error == 0 && !o.read.too_long) o.parsed = parse_journal(o.read.text, game_);
+        if (!o.parsed || !o.parsed->ok()) {
+            out.error = o.parsed ? journal_error_line(path, *o.parsed->error) : shown + ": cannot be read";
+            return out;
+        }
+        if (o.parsed->journal.finished) {
+            out.error = finished_line(shown);
+            return out;
+        }
+    }
+    const std::size_t bytes = o.read.text.size();
+    out.found = ResumableJournal{std::move(o.parsed->journal), bytes,
+                                 std::make_unique<JournalFile>(o.fd.release(), folder_ + "/" + name, bytes), started};
+    return out;
+}
+
+bool JournalFolder::newest_for_resume(const std::string& path) const {
+    const PrivateFolder dir = open_private_folder(folder_);
+    if (dir.fd < 0) return false;
+    const std::vector<Named> names = journal_names(dir.fd);
+    const std::set<std::string> taken = taken_over(dir.fd, names, game_, read_cap_);
+    for (const Named& n : names) {
+        if (folder_ + "/" + n.name == path) return true;
+        if (taken.count(stem_of(n.name)) != 0) continue;
+        Fd fd(open_journal(dir.fd, n.name, O_RDONLY));
+        if (fd.get() < 0) continue;
+        const ReadText read = read_all(fd.get(), read_cap_);
+        if (read.error != 0 || read.too_long) continue;
+        const ParsedJournal parsed = parse_journal(read.text, game_);
+        if (parsed.ok() && !parsed.journal.finished) return false;
+    }
+    return false;
+}
+
+std::string in_play_line(std::int64_t started_us) {
+    return "the game of " + local_time(started_us) + " is being played in another terminal";
+}
+
+std::string finished_line(const std::string& shown_path) {
+    return shown_path + ": this game is finished; --replay " + shown_path + " watches it";
+}
+
 std::string journal_list_line(const JournalEntry& e) {
-    std::string line = local_time(e.started_us) + "  ";
+    std::string line = std::to_string(e.number) + "  " + local_time(e.started_us) + "  ";
     if (e.journal) {
         const std::size_t keys = e.journal->keys.size();
         line += "seed " + std::to_string(e.journal->seed) + "  " + std::to_string(keys) + (keys == 1 ? " key  " : " keys  ");
-        line += e.journal->finished ? "finished" : e.in_play ? "unfinished, in play" : "unfinished";
+        if (e.journal->finished) {
+            line += "finished";
+        } else {
+            line += e.in_play ? "unfinished, in play" : e.taken_over ? "unfinished, played on in another journal"
+                                                      : "unfinished";
+            if (e.resume_takes) line += ", next for --resume";
+        }
     } else {
         line += "unreadable (" + e.problem + ")";
     }
@@ -370,23 +692,51 @@ std::string resume_note(const ResumeSearch& search) {
            " in play elsewhere; resuming the one started " + local_time(search.found->started_us);
 }
 
-JournalRead read_journal_file(const std::string& path, std::string_view game, std::size_t cap) {
-    JournalRead out;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        out.error = safe_text(path) + ": " + error_text(errno);
-        return out;
+namespace {
+
+// The text of a file named on the command line, at most `cap` bytes; false
+// with the line that says why not.
+bool read_named_file(const std::string& path, std::size_t cap, std::string& text, std::string& error) {
+    // A FIFO with no writer or a terminal would wait forever: anything but a
+    // regular file is refused before it is read, and opened without
+    // waiting, to look at what it is.
+    const auto not_a_file = [&](const struct stat& st) {
+        if (S_ISREG(st.st_mode)) return false;
+        error = safe_text(path) + ": " + (S_ISDIR(st.st_mode) ? error_text(EISDIR) : "not a regular file");
+        return true;
+    };
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = safe_text(path) + ": " + error_text(errno);
+        return false;
     }
-    const ReadText read = read_all(fd.get(), cap);
+    if (not_a_file(st)) return false;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        error = safe_text(path) + ": " + error_text(errno);
+        return false;
+    }
+    if (not_a_file(st)) return false;
+    ReadText read = read_all(fd.get(), cap);
     if (read.error != 0) {
-        out.error = safe_text(path) + ": " + error_text(read.error);
-        return out;
+        error = safe_text(path) + ": " + error_text(read.error);
+        return false;
     }
     if (read.too_long) {
-        out.error = safe_text(path) + ": " + journal_too_long(cap);
-        return out;
+        error = safe_text(path) + ": " + journal_too_long(cap);
+        return false;
     }
-    return read_journal_text(path, read.text, game, cap);
+    text = std::move(read.text);
+    return true;
+}
+
+}  // namespace
+
+JournalRead read_journal_file(const std::string& path, std::string_view game, std::size_t cap) {
+    JournalRead out;
+    std::string text;
+    if (!read_named_file(path, cap, text, out.error)) return out;
+    return read_journal_text(path, text, game, cap);
 }
 
 }  // namespace console::term

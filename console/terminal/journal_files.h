@@ -26,6 +26,24 @@ std::string journal_folder(std::string_view game, const char* xdg_state_home, co
 // The same from the environment.
 std::string journal_folder(std::string_view game);
 
+// The game's folder opened once, for everything after to be reached
+// relative to it: a folder of its own (never through a symbolic link), the
+// player's, and writable by no one else (one of the player's with wider
+// modes is narrowed to 0700).
+struct PrivateFolder {
+    PrivateFolder() = default;
+    PrivateFolder(PrivateFolder&& other) noexcept;
+    PrivateFolder& operator=(PrivateFolder&&) = delete;
+    ~PrivateFolder();
+
+    int fd = -1;
+    // Why it cannot be used, in one line naming it ("/x belongs to another
+    // user (uid 65534)"); empty when it can, or when it is missing.
+    std::string problem;
+    bool missing = false;
+};
+PrivateFolder open_private_folder(const std::string& folder);
+
 class JournalFile final : public JournalSink {
 public:
     // A new journal in `folder`, named by when its game started
@@ -51,6 +69,7 @@ public:
 private:
     bool open_new() noexcept;
     bool fail(const std::string& what, int error) noexcept;
+    void remove_empty() noexcept;
 
     std::string folder_;
     std::int64_t started_us_ = 0;
@@ -58,6 +77,7 @@ private:
     std::string path_;
     std::size_t bytes_ = 0;
     bool failed_ = false;
+    bool created_ = false;  // made by this game, not one resumed
     std::string failure_;
 };
 
@@ -66,8 +86,13 @@ struct JournalEntry {
     std::string path;
     std::int64_t started_us = 0;
     std::optional<Journal> journal;  // none when it cannot be read
-    std::string problem;             // then what is wrong: "line 3: not a seed: 'x'"
+    // Then what is wrong: "line 3: not a seed: 'x'", or "refused: it belongs
+    // to another user (uid 65534)" for one that is not the player's alone.
+    std::string problem;
     bool in_play = false;            // a game plays it now
+    int number = 0;                  // as --journals shows it, 1 the newest
+    bool taken_over = false;         // another journal of the folder goes on with it
+    bool resume_takes = false;       // the one --resume would go on with
 };
 
 // An unfinished journal taken for --resume: open, locked, ready to go on.
@@ -83,6 +108,19 @@ struct ResumeSearch {
     // Unfinished journals newer than the one found (or than all, when none
     // is) that a game elsewhere is playing.
     int newer_in_play = 0;
+    // When none is found: the start of the newest that a game elsewhere
+    // plays, for the player to be told so.
+    std::optional<std::int64_t> in_play_started;
+};
+
+// The journal that --resume FILE (or the number --journals shows) means.
+struct NamedResume {
+    // Taken; from outside the folder (`copy`) it has no file yet, and goes
+    // on in a new journal of the folder that starts with its text.
+    std::optional<ResumableJournal> found;
+    bool copy = false;
+    std::string text;   // a copy's text, as the file holds it
+    std::string error;  // else why not, in one line
 };
 
 class JournalFolder final : public JournalStore {
@@ -93,8 +131,19 @@ public:
     std::unique_ptr<JournalSink> create(std::int64_t started_us) override;
     // Newest first.
     std::vector<JournalEntry> list() const;
-    // The newest unfinished journal of the game that no game plays now.
+    // The newest unfinished journal of the game that no game plays now and
+    // none goes on with (another journal of the folder was taken over from
+    // it); a newer one that a game holds is waited for, up to a second.
     ResumeSearch newest_unfinished() const;
+    // The journal named by a path or by its number in list(); one that a
+    // game holds is waited for, up to a second.
+    NamedResume take(const std::string& meant) const;
+    // Whether the journal at `path` (one of the folder's) is the one a bare
+    // --resume would go on with once no game plays it.
+    bool newest_for_resume(const std::string& path) const;
+    // Why the folder cannot be used, in one line; empty when it can or does
+    // not exist yet.
+    std::string problem() const;
 
     const std::string& folder() const { return folder_; }
 
@@ -104,9 +153,15 @@ private:
     std::size_t read_cap_;
 };
 
-// What --journals prints for one journal: start time, seed, keys, finished
-// or unfinished, and the path.
+// What --journals prints for one journal: its number, start time, seed,
+// keys, finished or unfinished (in play, played on in another journal, next
+// for --resume), and the path.
 std::string journal_list_line(const JournalEntry& entry);
+
+// "the game of 2024-05-01 12:00:03 is being played in another terminal"
+std::string in_play_line(std::int64_t started_us);
+// What --resume FILE says of a finished journal.
+std::string finished_line(const std::string& shown_path);
 
 // What --resume says when the newest unfinished game is being played
 // elsewhere and an older one is taken.

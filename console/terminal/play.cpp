@@ -1,8 +1,9 @@
 // A game in the player's terminal: what the terminal adds to the core's
 // start (start.h). The exit status is the core's: 0 when the game ends, 1
 // when the input closes, 2 for a bad command line or without a usable
-// terminal, 128 + n after signal n (SIGINT, SIGTERM, SIGHUP, SIGQUIT). The
-// terminal is restored and the speaker silenced on every way out; messages
+// terminal, 128 + n after signal n (any that can be caught: see signals.h).
+// The terminal is restored and the speaker silenced on every way out, and
+// no terminal that takes no output holds the ending up; messages
 // for the player go to stderr after that, and a game that ended by itself
 // leaves its last screen in the terminal. --help and --version are answered
 // on stdout (status 0, or 1 when the answer cannot be written). A terminal
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,7 @@
 
 #include "console/audio.h"
 #include "console/frontend.h"
+#include "console/safe_text.h"
 #include "journal_files.h"
 #include "quiet_stderr.h"
 #include "signals.h"
@@ -32,9 +35,14 @@
 namespace console {
 namespace {
 
+// How long the last words wait for a terminal that takes no output.
+constexpr int kStoppedWaitMs = 200;
+
 // What a game that ended by itself leaves in the terminal: its last screen,
 // as a text-mode program leaves it on the console.
 void leave_last_screen(const Screen& screen) {
+    // A terminal whose output is stopped would hold the program here.
+    if (!term::writable(STDOUT_FILENO, kStoppedWaitMs)) return;
     std::string text = screen.dump();
     while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
         text.pop_back();
@@ -68,9 +76,14 @@ public:
 
     JournalStore* journals() override { return &folder_; }
 
+    // With none, where they would be (or why they cannot be).
     std::vector<std::string> journal_lines() override {
         std::vector<std::string> lines;
         for (const term::JournalEntry& e : folder_.list()) lines.push_back(term::journal_list_line(e));
+        if (!lines.empty()) return lines;
+        const std::string problem = folder_.problem();
+        lines.push_back(!problem.empty() ? "no journals can be kept: " + problem
+                                         : "no journals yet; they are kept in " + safe_text(folder_.folder()));
         return lines;
     }
 
@@ -78,11 +91,50 @@ public:
         term::ResumeSearch search = folder_.newest_unfinished();
         Resumable out;
         out.note = term::resume_note(search);
-        if (!search.found) return out;
+        if (!search.found) {
+            if (search.in_play_started) {
+                out.read.error = term::in_play_line(*search.in_play_started);
+            } else if (const std::string problem = folder_.problem(); !problem.empty() && !folder_.folder().empty()) {
+                out.read.error = std::string(kNoGameToResume) + ": " + problem;
+            }
+            return out;
+        }
         out.read.journal = std::move(search.found->journal);
         out.read.bytes = search.found->bytes;
         out.sink = std::move(search.found->file);
         return out;
+    }
+
+    Resumable resumable_journal(const std::string& name) override {
+        term::NamedResume named = folder_.take(name);
+        Resumable out;
+        if (!named.found) {
+            out.read.error = named.error;
+            return out;
+        }
+        out.read.journal = std::move(named.found->journal);
+        out.read.bytes = named.found->bytes;
+        if (named.copy) {
+            // A journal from elsewhere goes on in one of the folder's, which
+            // starts as its copy; the file named is only read.
+            out.sink = folder_.create(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+            out.sink->append(named.text);
+        } else {
+            out.sink = std::move(named.found->file);
+        }
+        return out;
+    }
+
+    // The bare --resume when it would take this one, else the file named.
+    std::string kept_line(JournalSink& sink) override {
+        const auto* file = dynamic_cast<term::JournalFile*>(&sink);
+        if (file == nullptr || file->path().empty()) return {};
+        const std::string how = folder_.newest_for_resume(file->path())
+                                    ? std::string(info_.name) + " --resume"
+                                    : std::string(info_.name) + " --resume " + safe_text(file->path());
+        return "the game is kept: " + how + " goes on with it";
     }
 
     JournalRead read_journal(const std::string& name) override { return term::read_journal_file(name, info_.name); }
@@ -120,10 +172,19 @@ public:
     }
 
 private:
-    void say(const std::string& line) const {
-        if (!line.empty()) std::fprintf(stderr, "%s: %s\n", info_.name, line.c_str());
+    // Once the terminal has held a line back, the others are given up too:
+    // the program must end.
+    void say(const std::string& line) {
+        if (line.empty() || stderr_stuck_) return;
+        if (!term::writable(STDERR_FILENO, kStoppedWaitMs)) {
+            stderr_stuck_ = true;
+            return;
+        }
+        std::fprintf(stderr, "%s: %s\n", info_.name, line.c_str());
     }
 
+    // For the program's whole life, the last messages to a file included.
+    const term::SignalIgnored file_size_limit_{SIGXFSZ};
     const GameInfo& info_;
     term::JournalFolder folder_;
     // Made in this order and put back in the reverse one.
@@ -132,6 +193,7 @@ private:
     std::optional<term::TerminalFrontend> frontend_;
     std::optional<term::TerminalClock> clock_;
     std::unique_ptr<Speaker> speaker_;
+    bool stderr_stuck_ = false;
 };
 
 }  // namespace

@@ -21,6 +21,8 @@ namespace {
 
 // At most this many reads per look, so a flood of input cannot hold the game.
 constexpr int kMaxReadsPerLook = 64;
+// How long an ending waits for a terminal that takes no output.
+constexpr int kEndingWaitMs = 200;
 
 }  // namespace
 
@@ -30,12 +32,16 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
     if (const std::string problem = terminal_type_problem(); !problem.empty()) throw TerminalError(problem);
     // The size the terminal reports wins over COLUMNS and LINES, which a
     // script may have left in the environment; they count only where the
-    // terminal reports none.
+    // terminal reports none (0x0, as a serial line or some emulators do),
+    // and then the terminal library must not overwrite them with that 0.
     use_env(TRUE);
-    use_tioctl(TRUE);
+    use_tioctl(reports_size() ? TRUE : FALSE);
+    have_modes_ = tcgetattr(STDOUT_FILENO, &modes_before_) == 0;
+    const TerminalWrite writing;
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) throw TerminalError(cannot_use_terminal());
     set_term(term_);
+    if (have_modes_) set_terminal_rescue(modes_before_, leave_screen_bytes());
     cbreak();
     noecho();
     nonl();
@@ -45,6 +51,11 @@ TerminalFrontend::TerminalFrontend(const SignalGuard& signals)
     // cut a refresh short.
     typeahead(-1);
     curs_set(1);
+}
+
+bool TerminalFrontend::reports_size() {
+    winsize ws{};
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
 }
 
 TerminalFrontend::~TerminalFrontend() { restore(); }
@@ -62,11 +73,25 @@ void TerminalFrontend::flow_control_off() {
     def_prog_mode();
 }
 
+// After a stop signal a terminal that takes no output (stopped by another
+// program, say) gets its modes back without the bytes that leave the
+// screen, which would wait for it forever.
 void TerminalFrontend::restore() {
     model_ = nullptr;
     if (term_ == nullptr) return;
-    endwin();
-    delscreen(term_);
+    // Looked at before the write is marked: the wait is not a held write.
+    const bool stopped = signals_.stop_signal() != 0 && !writable(STDOUT_FILENO, kEndingWaitMs);
+    {
+        const TerminalWrite writing;
+        if (stopped) {
+            // The library's own way waits for the output to drain.
+            if (have_modes_) tcsetattr(STDOUT_FILENO, TCSANOW, &modes_before_);
+        } else {
+            endwin();
+        }
+        delscreen(term_);
+    }
+    clear_terminal_rescue();
     term_ = nullptr;
 }
 
@@ -108,7 +133,9 @@ void TerminalFrontend::render_if_changed() {
 }
 
 void TerminalFrontend::render() {
-    if (term_ == nullptr || model_ == nullptr) return;
+    // A game that is ending draws nothing more.
+    if (term_ == nullptr || model_ == nullptr || signals_.stop_signal() != 0) return;
+    const TerminalWrite writing;
     erase();
     if (COLS < kMinCols || LINES < kMinRows) {
         const std::string notice =
@@ -136,6 +163,8 @@ void TerminalFrontend::render() {
 }
 
 void TerminalFrontend::on_resize() {
+    if (signals_.stop_signal() != 0) return;
+    const TerminalWrite writing;
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
         resize_term(ws.ws_row, ws.ws_col);
@@ -158,7 +187,9 @@ int TerminalFrontend::read_key() {
 }
 
 void TerminalFrontend::bell() {
-    if (term_ != nullptr) beep();
+    if (term_ == nullptr || signals_.stop_signal() != 0) return;
+    const TerminalWrite writing;
+    beep();
 }
 
 void TerminalFrontend::drop_typed_ahead() {

@@ -3,6 +3,8 @@
 // resizes, a lost terminal) that every read and every wait must notice.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -51,6 +53,7 @@ public:
 
 private:
     static bool terminal_gone();
+    static bool reports_size();
     void flow_control_off();
     void render();
     void render_if_changed();
@@ -73,6 +76,10 @@ private:
     // its own: the ESC delay after the last byte read.
     RealClock esc_clock_;
     Micros escape_deadline_ = 0;
+    // The terminal's modes before the game, for an ending the terminal's
+    // stopped output would otherwise hold.
+    termios modes_before_{};
+    bool have_modes_ = false;
 };
 
 }  // namespace console::term

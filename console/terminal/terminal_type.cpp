@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/safe_text.h"
 
@@ -29,6 +30,26 @@ std::string terminal_type_problem() {
     del_curterm(cur_term);
     if (!places_cursor) return cannot + ": it cannot place the cursor";
     return {};
+}
+
+std::string leave_screen_bytes() {
+    std::string out;
+    for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
+        const char* cap = tigetstr(const_cast<char*>(name));
+        if (cap == nullptr || reinterpret_cast<std::intptr_t>(cap) == -1) continue;
+        for (const char* p = cap; *p != '\0'; ++p) {
+            // "$<5>" asks for a pause, which only the library can give.
+            if (p[0] == '$' && p[1] == '<') {
+                const char* end = std::strchr(p, '>');
+                if (end != nullptr) {
+                    p = end;
+                    continue;
+                }
+            }
+            out += *p;
+        }
+    }
+    return out;
 }
 
 }  // namespace console::term

@@ -14,4 +14,9 @@ std::string terminal_type_problem();
 // not one to play in.
 std::string cannot_use_terminal();
 
+// What leaves the game's screen on the terminal now in use (attributes
+// off, the cursor shown, the alternate screen left), with any padding taken
+// out: bytes a rescue can send without the terminal library.
+std::string leave_screen_bytes();
+
 }  // namespace console::term

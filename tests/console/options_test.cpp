@@ -28,6 +28,7 @@ std::string described(const ParsedOptions& p) {
     if (p.options.help && p.options.version) d = "help and version";
     if (p.options.seed) d += " seed " + std::to_string(*p.options.seed);
     if (p.options.resume) d += " resume";
+    if (p.options.resume_journal) d += " " + *p.options.resume_journal;
     if (p.options.replay) d += " replay " + *p.options.replay;
     if (p.options.journals) d += " journals";
     if (p.options.no_journal) d += " no-journal";
@@ -118,9 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"JournalsWithASeed", {"--seed=1", "--journals"}, "options '--seed' and '--journals' cannot be used together"},
         OptionCase{"HelpAfterResume", {"--resume", "--help"}, "help resume"},
         OptionCase{"ACombinationRefusedBeforeHelp", {"--resume", "--journals", "--help"}, "options '--resume' and '--journals' cannot be used together"},
-        OptionCase{"StrayArgumentAfterResume", {"--resume", "foo"}, "invalid argument 'foo'"},
+        OptionCase{"ResumeAFile", {"--resume", "foo.journal"}, "play resume foo.journal"},
+        OptionCase{"ResumeANumber", {"--resume", "3"}, "play resume 3"},
+        OptionCase{"ResumeThenAnOption", {"--resume", "--no-journal"}, "play resume no-journal"},
+        OptionCase{"ResumeAfterDoubleDashTakesNoFile", {"--", "--resume"}, "invalid argument '--resume'"},
+        OptionCase{"StrayArgumentAfterResumesFile", {"--resume", "a", "b"}, "invalid argument 'b'"},
+        OptionCase{"ResumeEmpty", {"--resume="}, "option '--resume' needs the journal's file or number"},
         OptionCase{"NoAbbreviatedResume", {"--res"}, "unrecognized option '--res'"},
-        OptionCase{"ResumeWithAValue", {"--resume=1"}, "option '--resume' doesn't allow an argument"},
+        OptionCase{"ResumeJoined", {"--resume=1"}, "play resume 1"},
         OptionCase{"JournalsWithAValue", {"--journals=x"}, "option '--journals' doesn't allow an argument"},
         OptionCase{"NoJournalWithAValue", {"--no-journal="}, "option '--no-journal' doesn't allow an argument"}),
     [](const auto& info) { return std::string(info.param.what); });

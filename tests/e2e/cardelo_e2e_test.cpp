@@ -331,6 +331,8 @@ const std::vector<Step> kAtTheBet = {
     {23, 23, kInstructions, "n"}, {23, 23, kSound, "n"}, {33, 20, kBet, nullptr}};
 const std::vector<Step> kOnAPage = {{23, 23, kInstructions, "y"}, {1, 24, kPage1, nullptr}};
 constexpr char kClosed[] = "cardelo: the input was closed; the game ended\n";
+// A game stopped by a signal once it has read a key says how to go on.
+constexpr char kKept[] = "cardelo: the game is kept: cardelo --resume goes on with it\n";
 
 class CardeloLeaving : public testing::TestWithParam<WayOut> {};
 
@@ -338,8 +340,8 @@ TEST_P(CardeloLeaving, EndsPromptlyWithTheTerminalRestored) { leave_by(kCardelo,
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CardeloLeaving,
-    testing::Values(WayOut{"CtrlCWhileTypingABet", kAtTheBet, Way::typed, "12\x03", 0, 128 + SIGINT, ""},
-                    WayOut{"TermOnAPage", kOnAPage, Way::signal, nullptr, SIGTERM, 128 + SIGTERM, ""},
+    testing::Values(WayOut{"CtrlCWhileTypingABet", kAtTheBet, Way::typed, "12\x03", 0, 128 + SIGINT, kKept},
+                    WayOut{"TermOnAPage", kOnAPage, Way::signal, nullptr, SIGTERM, 128 + SIGTERM, kKept},
                     WayOut{"HangupAtTheTitle", kAtTheTitle, Way::signal, nullptr, SIGHUP, 128 + SIGHUP, ""},
                     WayOut{"LostTerminalAtTheBet", kAtTheBet, Way::lost_terminal, nullptr, 0, 1, kClosed},
                     WayOut{"ClosedInputAtTheBet", kAtTheBet, Way::closed_input, nullptr, 0, 1, kClosed}),

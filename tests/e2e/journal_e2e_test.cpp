@@ -242,7 +242,9 @@ TEST(Resume, PassesOverAGameInPlayElsewhereAndSaysSo) {
                       std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
                       return std::string(text);
                   }() +
-                  "\n");
+                  "\n"
+                  "cardelo: the game is kept: cardelo --resume " +
+                  home.journals("cardelo")[0].string() + " goes on with it\n");
 }
 
 // ---- journals that cannot be read ------------------------------------------
@@ -376,8 +378,11 @@ TEST(Journals, ListsTheGamesJournalsNewestFirst) {
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status(), 0);
     const std::string rows = list.dump();
-    const auto newest = rows.find("seed 8  1 key  unfinished  " + files[1].string());
+    // Numbered for --resume N, and the one a bare --resume takes marked.
+    const auto newest = rows.find("seed 8  1 key  unfinished, next for --resume  " + files[1].string());
     const auto oldest = rows.find("seed 7  6 keys  finished  " + files[0].string());
+    EXPECT_EQ(rows.rfind("1  ", 0), 0u) << rows;
+    EXPECT_NE(rows.find("\n2  "), std::string::npos) << rows;
     EXPECT_NE(newest, std::string::npos) << rows;
     EXPECT_NE(oldest, std::string::npos) << rows;
     EXPECT_LT(newest, oldest) << rows;
@@ -414,7 +419,8 @@ TEST(Replay, TypesForAWatcherDropsKeysPressedMeanwhileAndGoesOnLiveInANewJournal
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status(), 128 + SIGINT);
     EXPECT_EQ(take_file(err),
-              "voyzen: this journal was written by version 0.0.1; the rules may have changed since\n");
+              "voyzen: this journal was written by version 0.0.1; the rules may have changed since\n"
+              "voyzen: the game is kept: voyzen --resume goes on with it\n");
 }
 
 TEST(Replay, AFinishedJournalEndsAsTheGameEndsAndCtrlCStillEndsIt) {

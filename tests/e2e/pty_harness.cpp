@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,7 @@ struct VtermHooks {
     }
     static int settermprop(VTermProp prop, VTermValue* val, void* user) {
         if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<PtySession*>(user)->cursor_visible_ = val->boolean;
+        if (prop == VTERM_PROP_ALTSCREEN) static_cast<PtySession*>(user)->alt_screen_ = val->boolean;
         return 1;
     }
     static void output(const char* s, size_t len, void* user) {
@@ -134,8 +136,9 @@ PtySession::PtySession(const std::vector<std::string>& argv, const Options& opti
     std::vector<char*> env_ptrs = pointers(env);
 
     winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows_);
-    ws.ws_col = static_cast<unsigned short>(cols_);
+    ws.ws_row = static_cast<unsigned short>(options.reports_no_size ? 0 : rows_);
+    ws.ws_col = static_cast<unsigned short>(options.reports_no_size ? 0 : cols_);
+    const auto limits = options.limits;
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
     if (pid_ == 0) {
@@ -147,6 +150,10 @@ PtySession::PtySession(const std::vector<std::string>& argv, const Options& opti
         if (!options.stderr_path.empty()) {
             const int fd = open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (fd >= 0) dup2(fd, STDERR_FILENO);
+        }
+        for (const auto& [resource, value] : limits) {
+            const rlimit limit{value, value};
+            if (setrlimit(static_cast<decltype(RLIMIT_FSIZE)>(resource), &limit) != 0) _exit(126);
         }
         execve(arg_ptrs[0], arg_ptrs.data(), env_ptrs.data());
         _exit(127);
@@ -345,6 +352,14 @@ void PtySession::resize(int cols, int rows) {
 }
 
 void PtySession::send_signal(int signo) { kill(pid_, signo); }
+
+void PtySession::stop_output() {
+    if (slave_ >= 0) tcflow(slave_, TCOOFF);
+}
+
+void PtySession::start_output() {
+    if (slave_ >= 0) tcflow(slave_, TCOON);
+}
 
 void PtySession::watch_cell(int col, int row, char c) {
     watch_ = Watch{col, row, c, text(col, row, 1)[0], 0, {}};

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -54,6 +55,11 @@ struct Options {
     bool stdout_not_a_tty = false;
     // When set, standard error goes to this file instead of the terminal.
     std::string stderr_path;
+    // Resource limits (RLIMIT_FSIZE, ...) set in the program before it starts.
+    std::vector<std::pair<int, unsigned long>> limits;
+    // The terminal reports a size of 0x0 (as a serial line does) while the
+    // screen is still cols x rows.
+    bool reports_no_size = false;
 };
 
 // How the program ended.
@@ -83,6 +89,8 @@ public:
     int cursor_col() const;
     int cursor_row() const;
     bool cursor_visible() const { return cursor_visible_; }
+    // The program has the terminal's alternate screen up.
+    bool alternate_screen() const { return alt_screen_; }
     int bells() const { return bells_; }
     // How many bytes the program has written to the terminal so far.
     std::size_t received() const { return received_; }
@@ -133,6 +141,10 @@ public:
     // Changes the window size (the program gets SIGWINCH).
     void resize(int cols, int rows);
     void send_signal(int signo);
+    // Stops the terminal's output (tcflow TCOOFF), as another program or a
+    // multiplexer can: the program's writes wait until it starts again.
+    void stop_output();
+    void start_output();
     // Closes the terminal as a terminal window does when it is closed.
     void close_terminal();
 
@@ -170,6 +182,7 @@ private:
         std::chrono::steady_clock::time_point at{};
     } watch_;
     bool cursor_visible_ = true;
+    bool alt_screen_ = false;
     std::string scratch_state_;
     long long read_goal_ = 0;  // bytes the program has read once it has read all typed
     Timeout poll_step_ = std::chrono::milliseconds(20);

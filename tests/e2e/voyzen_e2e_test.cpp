@@ -233,6 +233,9 @@ const std::vector<Step> kAtThePad = {
 const std::vector<Step> kOnAPage = {{23, 21, kInstructions, "y"}, {1, 24, kPage1, "c"}, {1, 24, kPage2, nullptr}};
 constexpr char kClosed[] = "voyzen: the input was closed; the game ended\n";
 
+// A game stopped by a signal once it has read a key says how to go on.
+constexpr char kKept[] = "voyzen: the game is kept: voyzen --resume goes on with it\n";
+
 class VoyzenLeaving : public testing::TestWithParam<WayOut> {};
 
 TEST_P(VoyzenLeaving, EndsPromptlyWithTheTerminalRestored) { leave_by(kVoyzen, GetParam()); }
@@ -240,8 +243,8 @@ TEST_P(VoyzenLeaving, EndsPromptlyWithTheTerminalRestored) { leave_by(kVoyzen, G
 INSTANTIATE_TEST_SUITE_P(
     Table, VoyzenLeaving,
     testing::Values(WayOut{"CtrlCAtTheTitle", kAtTheTitle, Way::typed, "\x03", 0, 128 + SIGINT, ""},
-                    WayOut{"TermAtThePad", kAtThePad, Way::signal, nullptr, SIGTERM, 128 + SIGTERM, ""},
-                    WayOut{"HangupOnAPage", kOnAPage, Way::signal, nullptr, SIGHUP, 128 + SIGHUP, ""},
+                    WayOut{"TermAtThePad", kAtThePad, Way::signal, nullptr, SIGTERM, 128 + SIGTERM, kKept},
+                    WayOut{"HangupOnAPage", kOnAPage, Way::signal, nullptr, SIGHUP, 128 + SIGHUP, kKept},
                     WayOut{"LostTerminalAtThePad", kAtThePad, Way::lost_terminal, nullptr, 0, 1, kClosed},
                     WayOut{"ClosedInputAtThePad", kAtThePad, Way::closed_input, nullptr, 0, 1, kClosed}),
     [](const auto& info) { return std::string(info.param.what); });

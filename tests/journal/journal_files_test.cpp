@@ -370,10 +370,10 @@ TEST_F(JournalShelf, ListsTheJournalsNewestFirst) {
     std::vector<std::string> lines;
     for (const auto& e : JournalFolder(folder_, "voyzen").list()) lines.push_back(console::term::journal_list_line(e));
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "2024-05-01 12:03:03  seed 9  2 keys  unfinished, in play  " + d,
-                         "2024-05-01 12:02:03  unreadable (line 3: not a seed: 'x')  " + c,
-                         "2024-05-01 12:01:03  seed 4711  5 keys  finished  " + b,
-                         "2024-05-01 12:00:03  seed 7  1 key  unfinished  " + a,
+                         "1  2024-05-01 12:03:03  seed 9  2 keys  unfinished, in play  " + d,
+                         "2  2024-05-01 12:02:03  unreadable (line 3: not a seed: 'x')  " + c,
+                         "3  2024-05-01 12:01:03  seed 4711  5 keys  finished  " + b,
+                         "4  2024-05-01 12:00:03  seed 7  1 key  unfinished, next for --resume  " + a,
                      }));
     ::close(holder);
 }

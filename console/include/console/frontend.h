@@ -227,6 +227,12 @@ public:
     virtual std::vector<std::string> journal_lines() { return {}; }
     // --resume: the newest unfinished journal that no game plays now.
     virtual Resumable resumable() { return {}; }
+    // --resume NAME: the journal that NAME means (a file, or a number the
+    // edition's list shows), or the line that says why it cannot go on.
+    virtual Resumable resumable_journal(const std::string& name);
+    // A game that a signal stopped left its journal kept in `sink`: the
+    // line that tells the player how to go on with it, or empty.
+    virtual std::string kept_line(JournalSink& /*sink*/) { return {}; }
     // --replay NAME: the journal of that name.
     virtual JournalRead read_journal(const std::string& name);
     // The game cannot begin as asked (nothing to resume, a journal that

@@ -25,6 +25,9 @@ struct Options {
     // go on with the newest unfinished game, play a journal back for
     // watching, list the journals.
     bool resume = false;
+    // --resume FILE or N: the journal meant (a file, or its number in the
+    // list --journals shows); none: the newest unfinished one.
+    std::optional<std::string> resume_journal;
     std::optional<std::string> replay;  // the journal's file
     bool journals = false;
     // Play without keeping a journal.
