@@ -83,9 +83,18 @@ private:
         if (auto e = first_line(j)) return e;
         if (auto e = version_line(j)) return e;
         if (auto e = seed_line(j)) return e;
-        if (lines().size() < 4) return fail(3, "the keys line is missing");
-        if (lines()[3] != "keys") return fail(3, "not the keys line: " + quoted(lines()[3]));
-        for (std::size_t i = 4; i < lines().size(); ++i) {
+        std::size_t at = 3;
+        if (format_ == kJournalFormatWithOrigin) {
+            if (auto e = from_line(at, j)) return e;
+            ++at;
+        }
+        if (lines().size() <= at) return fail(at, "the keys line is missing");
+        if (lines()[at] != "keys") {
+            if (lines()[at].starts_with("from ")) return fail(at, "a from line in a journal of format 1");
+            return fail(at, "not the keys line: " + quoted(lines()[at]));
+        }
+        const std::size_t first_keys = at + 1;
+        for (std::size_t i = first_keys; i < lines().size(); ++i) {
             const std::string_view line = lines()[i];
             if (j.finished) return fail(i, "text after end: " + quoted(line));
             if (line == "end") {
@@ -95,11 +104,11 @@ private:
             if (line.empty()) return fail(i, "an empty line among the keys");
             if (auto e = key_line(i, j)) return e;
         }
-        if (!split_.ended && !j.finished) j.tail = {std::string(lines().back()), lines().size() > 4};
+        if (!split_.ended && !j.finished) j.tail = {std::string(lines().back()), lines().size() > first_keys};
         return std::nullopt;
     }
 
-    std::optional<JournalError> first_line(Journal& j) const {
+    std::optional<JournalError> first_line(Journal& j) {
         const std::string_view line = lines()[0];
         const std::size_t a = line.find(' ');
         const std::size_t b = a == std::string_view::npos ? a : line.find(' ', a + 1);
@@ -108,9 +117,14 @@ private:
         const std::string_view format = b == std::string_view::npos ? std::string_view() : line.substr(b + 1);
         if (!lower_word(name) || word != "journal" || !digits_only(format)) return fail(0, "not a journal: " + quoted(line));
         if (name != game_) return fail(0, "a journal of " + std::string(name) + ", not of " + std::string(game_));
-        const std::size_t nonzero = std::min(format.find_first_not_of('0'), format.size());
-        if (format.substr(nonzero) != std::to_string(kJournalFormat))
+        const std::string_view number = format.substr(std::min(format.find_first_not_of('0'), format.size()));
+        if (number == std::to_string(kJournalFormat)) {
+            format_ = kJournalFormat;
+        } else if (number == std::to_string(kJournalFormatWithOrigin)) {
+            format_ = kJournalFormatWithOrigin;
+        } else {
             return fail(0, "unknown journal format: " + quoted(format));
+        }
         j.game = name;
         return std::nullopt;
     }
@@ -139,6 +153,24 @@ private:
         return std::nullopt;
     }
 
+    // "from ID N": the journal taken over and how many of its keys.
+    std::optional<JournalError> from_line(std::size_t at, Journal& j) const {
+        if (lines().size() <= at) return fail(at, "the from line is missing");
+        const std::string_view line = lines()[at];
+        constexpr std::string_view kWord = "from ";
+        if (!line.starts_with(kWord)) return fail(at, "not a from line: " + quoted(line));
+        const std::string_view rest = line.substr(kWord.size());
+        const std::size_t space = rest.find(' ');
+        const std::string_view id = rest.substr(0, space);
+        const std::string_view count = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        if (!is_journal_origin_id(id) || !digits_only(count) || count.size() > kMaxCountDigits)
+            return fail(at, "not a from line: " + quoted(line));
+        std::size_t keys = 0;
+        for (char c : count) keys = keys * 10 + static_cast<std::size_t>(c - '0');
+        j.origin = JournalOrigin{std::string(id), keys};
+        return std::nullopt;
+    }
+
     std::optional<JournalError> key_line(std::size_t i, Journal& j) const {
         const std::string_view line = lines()[i];
         for (std::size_t k = 0; k < line.size(); ++k) {
@@ -163,8 +195,12 @@ private:
         return std::nullopt;
     }
 
+    // More keys than any journal can hold (its cap is ten million bytes).
+    static constexpr std::size_t kMaxCountDigits = 9;
+
     Lines split_;
     std::string_view game_;
+    int format_ = kJournalFormat;
 };
 
 }  // namespace
@@ -203,9 +239,26 @@ std::string version_warning(const Journal& journal, std::string_view version) {
 
 bool is_journal_key(int key) { return !encode(key).empty(); }
 
-std::string journal_header(std::string_view game, std::string_view version, std::uint16_t seed) {
-    return std::string(game) + " journal " + std::to_string(kJournalFormat) + "\nversion " + std::string(version) +
-           "\nseed " + std::to_string(seed) + "\nkeys\n";
+std::string journal_header(std::string_view game, std::string_view version, std::uint16_t seed,
+                           const std::optional<JournalOrigin>& origin) {
+    std::string out = std::string(game) + " journal " +
+                      std::to_string(origin ? kJournalFormatWithOrigin : kJournalFormat) + "\nversion " +
+                      std::string(version) + "\nseed " + std::to_string(seed) + "\n";
+    if (origin) out += "from " + journal_origin_id(origin->id) + " " + std::to_string(origin->keys) + "\n";
+    return out + "keys\n";
+}
+
+bool is_journal_origin_id(std::string_view id) {
+    return !id.empty() && id.size() <= kJournalOriginIdMax &&
+           std::all_of(id.begin(), id.end(), [](char c) { return printable(c) && c != ' '; });
+}
+
+std::string journal_origin_id(std::string_view name) {
+    std::string out(name.substr(0, kJournalOriginIdMax));
+    for (char& c : out) {
+        if (!printable(c) || c == ' ') c = '_';
+    }
+    return out.empty() ? "journal" : out;
 }
 
 std::string JournalWriter::key(int code) {

@@ -15,6 +15,23 @@ export const LINK_NAME = 'shared.journal';
 
 function finished(text) { return text.endsWith('\nend\n'); }
 
+// Where a journal came from when its game was taken over from another at
+// one of its keys: the header's "from ID N" line, which only a format 2
+// journal has: {id, keys}, else null. The game's core reads the rest.
+export function journalOrigin(text) {
+  const lines = text.split('\n', 5);
+  if (lines.length < 5 || !/^[a-z0-9]{1,20} journal 0*2$/.test(lines[0]) || lines[4] !== 'keys') return null;
+  const m = /^from ([\x21-\x7e]{1,64}) ([0-9]{1,9})$/.exec(lines[3]);
+  return m ? { id: m[1], keys: Number(m[2]) } : null;
+}
+
+// The id a from line names for a journal that came from outside: its file
+// name's stem, made one word of printable ASCII, as the core makes any name.
+export function originId(name) {
+  const stem = String(name).replace(/\.journal$/, '').slice(0, 64).replace(/[^\x21-\x7e]/g, '_');
+  return stem === '' ? 'journal' : stem;
+}
+
 const pad = (n, w = 2) => String(n).padStart(w, '0');
 
 // "2024-05-01 12:00:03", in local time, as the terminal lists journals.
@@ -122,12 +139,49 @@ export class JournalShelf {
 
   unfinished() { return this.entries().filter((e) => !finished(e.text)); }
 
-  // A new journal; the oldest unfinished ones beyond the five are dropped.
+  // The ids some kept journal names as the one it was taken over from.
+  takenOver(entries = this.entries()) {
+    const out = new Set();
+    for (const e of entries) {
+      const from = journalOrigin(e.text);
+      if (from) out.add(from.id);
+    }
+    return out;
+  }
+
+  // The unfinished journals Resume may offer: a game taken over goes on in
+  // its copy, never again in itself.
+  resumable() {
+    const entries = this.entries();
+    const taken = this.takenOver(entries);
+    return entries.filter((e) => !finished(e.text) && !taken.has(e.id));
+  }
+
+  // A new journal; the oldest unfinished ones beyond the five are dropped,
+  // and with them the ended copies that only stood for them.
   create(started, text) {
     const id = `${started}-${Math.random().toString(36).slice(2, 8)}`;
     this.put(id, text);
     for (const old of this.unfinished().filter((e) => e.id !== id).slice(KEEP - 1)) this.remove(old.id);
+    this.dropStrayCopies();
     return id;
+  }
+
+  // A game that ended leaves the storage, unless it was taken over from a
+  // kept one: it stays, small, so that the one it came from is not offered
+  // again, for as long as that one is kept.
+  ended(id, text) {
+    const from = journalOrigin(text);
+    if (!from || from.id === id || this.storage.getItem(this.prefix + from.id) === null) this.remove(id);
+  }
+
+  dropStrayCopies() {
+    const entries = this.entries();
+    const ids = new Set(entries.map((e) => e.id));
+    for (const e of entries) {
+      const from = journalOrigin(e.text);
+      if (finished(e.text) && from && !ids.has(from.id)) this.remove(e.id);
+    }
   }
 
   // Throws when the storage is full.
@@ -228,7 +282,7 @@ export class PageJournals {
         } else {
           this.shelf.put(c.id, c.text);
         }
-        if (finished(c.text)) this.shelf.remove(c.id);
+        if (finished(c.text)) this.shelf.ended(c.id, c.text);
       } catch (e) {
         this.life.view.note(`${this.game}: this game's journal stopped: the browser's storage is full (${e.message})`);
       }
@@ -244,7 +298,7 @@ export class PageJournals {
   async offer() {
     const b = this.resumeButton;
     const held = await this.heldElsewhere();
-    const entry = this.shelf?.unfinished().find((e) => e.id !== this.current.id && !held.has(e.id));
+    const entry = this.shelf?.resumable().find((e) => e.id !== this.current.id && !held.has(e.id));
     this.offered = entry ?? null;
     b.hidden = !entry;
     if (entry) b.textContent = `Resume the game of ${localStamp(entry.started)}`;

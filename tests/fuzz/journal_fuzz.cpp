@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const console::Journal& j = parsed.journal;
-    std::string again = console::journal_header(j.game, j.version, j.seed);
+    std::string again = console::journal_header(j.game, j.version, j.seed, j.origin);
     console::JournalWriter w;
     for (int k : j.keys) {
         const std::string piece = w.key(k);
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (j.finished) again += w.end();
     const console::ParsedJournal back = console::parse_journal(again, "voyzen");
     check(back.ok() && back.journal.keys == j.keys && back.journal.finished == j.finished &&
-          back.journal.seed == j.seed && back.journal.version == j.version);
+          back.journal.seed == j.seed && back.journal.version == j.version && back.journal.origin == j.origin);
     if (!j.finished) {
         console::JournalWriter on(j.tail);
         std::string longer(text);

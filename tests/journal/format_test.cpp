@@ -4,6 +4,7 @@
 // journal can have, at its line.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,15 @@ constexpr int kEnter = 13, kBackspace = 8, kEscape = 27;
 
 std::vector<int> keys_of(std::string_view typed) { return {typed.begin(), typed.end()}; }
 
+// A game taken over, and one that was not: every journal of either kind
+// must behave alike.
+const std::optional<console::JournalOrigin> kOrigins[] = {std::nullopt,
+                                                          console::JournalOrigin{"20240501T120003.123456Z-42", 34}};
+
 // The pieces a writer gives: the header, one per key, then the end.
-std::vector<std::string> pieces(const std::vector<int>& keys, bool finish = true, std::uint16_t seed = 4711) {
-    std::vector<std::string> out{console::journal_header("voyzen", "1.0.0", seed)};
+std::vector<std::string> pieces(const std::vector<int>& keys, bool finish = true, std::uint16_t seed = 4711,
+                                const std::optional<console::JournalOrigin>& origin = std::nullopt) {
+    std::vector<std::string> out{console::journal_header("voyzen", "1.0.0", seed, origin)};
     JournalWriter w;
     for (int k : keys) out.push_back(w.key(k));
     if (finish) out.push_back(w.end());
@@ -38,6 +45,44 @@ TEST(JournalText, IsTheHeaderTheEncodedKeysAndEnd) {
     EXPECT_EQ(joined(pieces(keys)),
               "voyzen journal 1\nversion 1.0.0\nseed 4711\nkeys\nnyb\\r\\rE\\r\\\\\\b\\e ~\nend\n");
     EXPECT_EQ(joined(pieces({})), "voyzen journal 1\nversion 1.0.0\nseed 4711\nkeys\nend\n");
+}
+
+TEST(JournalText, ATakenOverGameIsFormatTwoWithItsFromLine) {
+    const std::vector<int> keys{'n', kEnter};
+    EXPECT_EQ(joined(pieces(keys, true, 4711, kOrigins[1])),
+              "voyzen journal 2\nversion 1.0.0\nseed 4711\nfrom 20240501T120003.123456Z-42 34\nkeys\nn\\r\nend\n");
+    const auto parsed = parse_journal(joined(pieces(keys, false, 4711, kOrigins[1])), "voyzen");
+    ASSERT_TRUE(parsed.ok()) << parsed.error->what;
+    EXPECT_EQ(parsed.journal.origin, kOrigins[1]);
+    EXPECT_EQ(parsed.journal.keys, keys);
+    EXPECT_FALSE(parsed.journal.finished);
+    // Every other journal stays format 1 and reads with no origin.
+    const auto plain = parse_journal(joined(pieces(keys)), "voyzen");
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.journal.origin, std::nullopt);
+}
+
+TEST(JournalText, AnyNameBecomesAnIdAFromLineHolds) {
+    const struct {
+        std::string name, id;
+    } cases[] = {
+        {"20240501T120003.123456Z-4242", "20240501T120003.123456Z-4242"},
+        {"1714564803000-k3x9zq", "1714564803000-k3x9zq"},
+        {"my trip", "my_trip"},
+        {"a\x1b[2J\tb\xff", "a_[2J_b_"},
+        {"", "journal"},
+        {std::string(100, 'x'), std::string(64, 'x')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(console::journal_origin_id(c.name), c.id) << c.name;
+        EXPECT_TRUE(console::is_journal_origin_id(c.id)) << c.id;
+        const std::string header = console::journal_header("voyzen", "1.0.0", 1, console::JournalOrigin{c.name, 3});
+        const auto parsed = parse_journal(header, "voyzen");
+        ASSERT_TRUE(parsed.ok()) << header;
+        EXPECT_EQ(parsed.journal.origin->id, c.id);
+    }
+    for (std::string_view bad : {"", "a b", "a\tb", "\x7f"}) EXPECT_FALSE(console::is_journal_origin_id(bad)) << bad;
+    EXPECT_FALSE(console::is_journal_origin_id(std::string(65, 'x')));
 }
 
 TEST(JournalText, HoldsOnlyKeysAGameCanRead) {
@@ -91,13 +136,16 @@ TEST_P(JournalKeys, LinesStayWithinTheWidthAndNeverSplitAnEscape) {
 }
 
 TEST_P(JournalKeys, ReadsBackAsWritten) {
-    const auto parsed = parse_journal(joined(pieces(GetParam().keys)), "voyzen");
-    ASSERT_TRUE(parsed.ok()) << parsed.error->line << ": " << parsed.error->what;
-    EXPECT_EQ(parsed.journal.keys, GetParam().keys);
-    EXPECT_TRUE(parsed.journal.finished);
-    EXPECT_EQ(parsed.journal.seed, 4711);
-    EXPECT_EQ(parsed.journal.version, "1.0.0");
-    EXPECT_EQ(parsed.journal.game, "voyzen");
+    for (const auto& origin : kOrigins) {
+        const auto parsed = parse_journal(joined(pieces(GetParam().keys, true, 4711, origin)), "voyzen");
+        ASSERT_TRUE(parsed.ok()) << parsed.error->line << ": " << parsed.error->what;
+        EXPECT_EQ(parsed.journal.keys, GetParam().keys);
+        EXPECT_TRUE(parsed.journal.finished);
+        EXPECT_EQ(parsed.journal.seed, 4711);
+        EXPECT_EQ(parsed.journal.version, "1.0.0");
+        EXPECT_EQ(parsed.journal.game, "voyzen");
+        EXPECT_EQ(parsed.journal.origin, origin);
+    }
 }
 
 // A write is a key: cut after any of them, the text is an unfinished
@@ -105,18 +153,21 @@ TEST_P(JournalKeys, ReadsBackAsWritten) {
 // writes what the uncut one wrote.
 TEST_P(JournalKeys, ACutAfterAnyWriteIsAnUnfinishedJournalThatGoesOnAsIfUncut) {
     const auto& keys = GetParam().keys;
-    const auto parts = pieces(keys);
-    for (std::size_t cut = 1; cut < parts.size(); ++cut) {
-        const std::string text = joined(parts, cut);
-        const auto parsed = parse_journal(text, "voyzen");
-        ASSERT_TRUE(parsed.ok()) << "cut " << cut << ": " << parsed.error->what;
-        EXPECT_FALSE(parsed.journal.finished) << "cut " << cut;
-        ASSERT_EQ(parsed.journal.keys, std::vector<int>(keys.begin(), keys.begin() + static_cast<long>(cut - 1)));
-        JournalWriter going_on(parsed.journal.tail);
-        std::string rest;
-        for (std::size_t i = cut - 1; i < keys.size(); ++i) rest += going_on.key(keys[i]);
-        rest += going_on.end();
-        ASSERT_EQ(text + rest, joined(parts)) << "cut " << cut;
+    for (const auto& origin : kOrigins) {
+        const auto parts = pieces(keys, true, 4711, origin);
+        for (std::size_t cut = 1; cut < parts.size(); ++cut) {
+            const std::string text = joined(parts, cut);
+            const auto parsed = parse_journal(text, "voyzen");
+            ASSERT_TRUE(parsed.ok()) << "cut " << cut << ": " << parsed.error->what;
+            EXPECT_FALSE(parsed.journal.finished) << "cut " << cut;
+            ASSERT_EQ(parsed.journal.keys, std::vector<int>(keys.begin(), keys.begin() + static_cast<long>(cut - 1)));
+            JournalWriter going_on(parsed.journal.tail);
+            std::string rest;
+            for (std::size_t i = cut - 1; i < keys.size(); ++i) rest += going_on.key(keys[i]);
+            rest += going_on.end();
+            ASSERT_EQ(text + rest, joined(parts)) << "cut " << cut;
+            EXPECT_EQ(parsed.journal.origin, origin);
+        }
     }
 }
 
@@ -133,6 +184,8 @@ TEST(JournalText, GoesOnFromAnyTail) {
         {"voyzen journal 1\nversion 1.0.0\nseed 1\nkeys", {}},     // the header's newline lost
         {"voyzen journal 1\nversion 1.0.0\nseed 1\nkeys\nab\n", keys_of("ab")},  // a line ended early
         {"voyzen journal 1\nversion 1.0.0\nseed 1\nkeys\nen", keys_of("en")},
+        {"voyzen journal 2\nversion 1.0.0\nseed 1\nfrom x 0\nkeys", {}},
+        {"voyzen journal 2\nversion 1.0.0\nseed 1\nfrom x 2\nkeys\nen", keys_of("en")},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_journal(c.text, "voyzen");
@@ -182,7 +235,24 @@ const BadCase kBadCases[] = {
     {"NotAJournalLong", std::string(100, 'A') + "\n", 1, "not a journal: '" + std::string(40, 'A') + "'..."},
     {"OtherGame", "cardelo journal 1\nversion 1.0.0\nseed 1\nkeys\nend\n", 1, "a journal of cardelo, not of voyzen"},
     {"OtherGameOtherFormat", "cardelo journal 7\n", 1, "a journal of cardelo, not of voyzen"},
-    {"UnknownFormat", "voyzen journal 2\nversion 1.0.0\n", 1, "unknown journal format: '2'"},
+    {"UnknownFormat", "voyzen journal 3\nversion 1.0.0\n", 1, "unknown journal format: '3'"},
+    {"FromLineMissing", "voyzen journal 2\nversion 1.0.0\nseed 1\n", 4, "the from line is missing"},
+    {"FromLineWhereKeysAre", "voyzen journal 2\nversion 1.0.0\nseed 1\nkeys\nend\n", 4, "not a from line: 'keys'"},
+    {"FromWithoutCount", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom abc\nkeys\n", 4, "not a from line: 'from abc'"},
+    {"FromCountNotANumber", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom abc -3\nkeys\n", 4,
+     "not a from line: 'from abc -3'"},
+    {"FromCountTooLong", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom abc 99999999999999999999\nkeys\n", 4,
+     "not a from line: 'from abc 99999999999999999999'"},
+    {"FromTwoSpaces", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom  abc 3\nkeys\n", 4, "not a from line: 'from  abc 3'"},
+    {"FromMoreWords", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom a b 3\nkeys\n", 4, "not a from line: 'from a b 3'"},
+    {"FromIdTooLong", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom " + std::string(65, 'x') + " 3\nkeys\n", 4,
+     "not a from line: 'from " + std::string(35, 'x') + "'..."},
+    {"FromIdControls", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom a\x1b[2J 3\nkeys\n", 4,
+     "not a from line: 'from a\\e[2J 3'"},
+    {"FromInFormatOne", "voyzen journal 1\nversion 1.0.0\nseed 1\nfrom abc 3\nkeys\n", 4,
+     "a from line in a journal of format 1"},
+    {"KeysMissingAfterFrom", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom abc 3\n", 5, "the keys line is missing"},
+    {"KeysLineBadAfterFrom", "voyzen journal 2\nversion 1.0.0\nseed 1\nfrom abc 3\nab\n", 5, "not the keys line: 'ab'"},
     {"FormatNotANumber", "voyzen journal one\n", 1, "not a journal: 'voyzen journal one'"},
     {"VersionMissing", "voyzen journal 1\n", 2, "the version line is missing"},
     {"VersionBad", "voyzen journal 1\nversion\n", 2, "not a version line: 'version'"},

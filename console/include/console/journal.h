@@ -9,6 +9,17 @@
 //     nyb\r\rE\r...
 //     end
 //
+// A game taken over from another journal at its key N (played on from a
+// watched moment) holds that journal's first N keys and says so in a line
+// after the seed; only such a journal is format 2, so that every other one
+// reads as it always has:
+//
+//     voyzen journal 2
+//     version 1.0.0
+//     seed 4711
+//     from 20240501T120003.123456Z-4242 34
+//     keys
+//
 // Keys are printable ASCII as typed except the backslash, which is "\\";
 // Enter is "\r", Backspace "\b" and Escape "\e". The keys are cut into lines
 // of at most kJournalLineWidth characters, never inside an escape. "end"
@@ -28,7 +39,11 @@
 namespace console {
 
 inline constexpr int kJournalFormat = 1;
+// The format of a journal that says where it came from.
+inline constexpr int kJournalFormatWithOrigin = 2;
 inline constexpr std::size_t kJournalLineWidth = 72;
+// The longest id a from line names.
+inline constexpr std::size_t kJournalOriginIdMax = 64;
 
 // Where a journal's text stops: its last line when no newline ends it, and
 // whether that line holds keys (it is the "keys" line of the header when no
@@ -39,10 +54,20 @@ struct JournalTail {
     bool operator==(const JournalTail&) const = default;
 };
 
+// The journal a game was taken over from: its id (a terminal's journal
+// file name without ".journal", the page's id of a kept one) and how many of
+// its keys were taken over.
+struct JournalOrigin {
+    std::string id;
+    std::size_t keys = 0;
+    bool operator==(const JournalOrigin&) const = default;
+};
+
 struct Journal {
     std::string game;     // "voyzen"
     std::string version;  // the version of the game that wrote it
     std::uint16_t seed = 0;
+    std::optional<JournalOrigin> origin;  // a taken-over game's
     std::vector<int> keys;  // key codes, as the game read them
     bool finished = false;
     JournalTail tail;     // where an unfinished one goes on
@@ -96,8 +121,18 @@ std::string version_warning(const Journal& journal, std::string_view version);
 // and printable ASCII.
 bool is_journal_key(int key);
 
-// The header of a new journal, up to and with the newline after "keys".
-std::string journal_header(std::string_view game, std::string_view version, std::uint16_t seed);
+// The header of a new journal, up to and with the newline after "keys";
+// with an origin it is a format 2 journal's, with its from line.
+std::string journal_header(std::string_view game, std::string_view version, std::uint16_t seed,
+                           const std::optional<JournalOrigin>& origin = std::nullopt);
+
+// Whether `id` can be the id of a from line: one word of printable ASCII,
+// at most kJournalOriginIdMax characters.
+bool is_journal_origin_id(std::string_view id);
+// An id a from line can hold, made from any name (a file's stem): each
+// character it cannot hold becomes '_', cut to the longest; "journal" for
+// an empty one.
+std::string journal_origin_id(std::string_view name);
 
 // Gives the text to append for each key and for the end, keeping the lines
 // within their width. Each piece is one write: after it the text is a whole
