@@ -4,8 +4,11 @@
 #include "console/play.h"
 
 int main(int argc, char** argv) {
-    return console::play(argc, argv, cardelo::kGameInfo, [](console::Console& c) {
-        cardelo::Game g(c);
-        g.main();
-    });
+    const console::GameEntry session{[](console::Console& c) {
+                                         cardelo::Game g(c);
+                                         g.main();
+                                         return cardelo::outcome(g);
+                                     },
+                                     cardelo::kRecord};
+    return console::play(argc, argv, cardelo::kGameInfo, session);
 }

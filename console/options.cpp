@@ -14,7 +14,8 @@ namespace {
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kReplayOption = "--replay";
 // The options that take no value.
-constexpr std::array<std::string_view, 5> kFlags = {"--help", "--version", "--resume", "--journals", "--no-journal"};
+constexpr std::array<std::string_view, 7> kFlags = {"--help",   "--version", "--resume",    "--journals",
+                                                    "--record", "--json",    "--no-journal"};
 
 // An argument as a message quotes it, shown safely: it goes to a terminal.
 std::string quoted(std::string_view s) { return "'" + safe_text(s) + "'"; }
@@ -73,9 +74,11 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             return parsed;
         } else if (arg == "--no-journal") {
             parsed.options.no_journal = true;
-        } else if (arg == "--resume" || arg == "--journals") {
-            (arg == "--resume" ? parsed.options.resume : parsed.options.journals) = true;
+        } else if (arg == "--resume" || arg == "--journals" || arg == "--record") {
+            (arg == "--resume" ? parsed.options.resume : arg == "--journals" ? parsed.options.journals : parsed.options.record) = true;
             if (!goes_alone(arg)) return parsed;
+        } else if (arg == "--json") {
+            parsed.options.json = true;
         } else if (const std::string_view name = arg.substr(0, arg.find('='));
                    name != arg && std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
             parsed.error = "option " + quoted(name) + " doesn't allow an argument";
@@ -101,6 +104,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
         }
     }
     parsed.error = stray;
+    if (parsed.ok() && parsed.options.json && !parsed.options.record)
+        parsed.error = "option '--json' goes only with '--record'";
     return parsed;
 }
 
@@ -120,14 +125,17 @@ std::string help_text(const GameInfo& info) {
            "              play the journal FILE back for watching, then play on\n"
            "              where it stops (also --replay FILE)\n"
            "  --journals  list this game's journals, newest first\n"
+           "  --record    show how you have done over your finished games, from\n"
+           "              their journals\n"
+           "  --json      with --record: the record as JSON, for tools\n"
            "  --no-journal\n"
            "              keep no journal of this game\n"
            "  --help      show this help and exit\n"
            "  --version   show the version and exit\n"
            "\n"
            "Every game keeps a journal of its seed and keys in $XDG_STATE_HOME/" + name + "/\n"
-           "(by default ~/.local/state/" + name + "/); --seed, --resume, --replay and\n"
-           "--journals each go alone, or with --no-journal.\n";
+           "(by default ~/.local/state/" + name + "/); --seed, --resume, --replay,\n"
+           "--journals and --record each go alone, or with --no-journal.\n";
 }
 
 std::string version_text(const GameInfo& info) { return std::string(info.name) + " " + info.version + "\n"; }

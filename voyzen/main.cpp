@@ -4,8 +4,11 @@
 #include "voyzen/game_info.h"
 
 int main(int argc, char** argv) {
-    return console::play(argc, argv, voyzen::kGameInfo, [](console::Console& c) {
-        voyzen::Game g(c);
-        g.main();
-    });
+    const console::GameEntry trip{[](console::Console& c) {
+                                      voyzen::Game g(c);
+                                      g.main();
+                                      return voyzen::outcome(g);
+                                  },
+                                  voyzen::kRecord};
+    return console::play(argc, argv, voyzen::kGameInfo, trip);
 }

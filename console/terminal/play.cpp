@@ -75,6 +75,15 @@ public:
         return lines;
     }
 
+    std::vector<KeptJournal> finished_journals() override {
+        std::vector<KeptJournal> kept;
+        for (term::JournalEntry& e : folder_.list()) {
+            if (e.journal && !e.journal->finished) continue;
+            kept.push_back({e.started_us, std::move(e.path), std::move(e.journal)});
+        }
+        return kept;
+    }
+
     Resumable resumable() override {
         term::ResumeSearch search = folder_.newest_unfinished();
         Resumable out;
@@ -137,7 +146,7 @@ private:
 
 }  // namespace
 
-int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
+int play(int argc, char** argv, const GameInfo& info, const GameEntry& game) {
     TerminalEdition edition(info);
     return start_game(argc, argv, info, game, edition);
 }

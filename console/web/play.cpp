@@ -86,7 +86,7 @@ private:
 
 }  // namespace
 
-int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
+int play(int argc, char** argv, const GameInfo& info, const GameEntry& game) {
     PageEdition edition(info);
     return start_game(argc, argv, info, game, edition);
 }

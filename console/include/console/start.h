@@ -15,6 +15,7 @@
 #include "console/journal.h"
 #include "console/journal_recorder.h"
 #include "console/options.h"
+#include "console/record.h"
 #include "console/screen.h"
 #include "console/speaker.h"
 
@@ -82,6 +83,14 @@ public:
     virtual std::vector<std::string> journal_lines() { return {}; }
     // --resume: the newest unfinished journal that no game plays now.
     virtual Resumable resumable() { return {}; }
+    // --record: every finished journal kept, with when its game started
+    // and the name it goes by (an unreadable one without its journal).
+    virtual std::vector<KeptJournal> finished_journals() { return {}; }
+    // --record: shows the record (record_table, or record_json with
+    // --json) and returns the status.
+    virtual int show_record(const Record& record, bool json) {
+        return answer(json ? record_json(record) : record_table(record));
+    }
     // --replay NAME: the journal of that name.
     virtual JournalRead read_journal(const std::string& name);
     // The game cannot begin as asked (nothing to resume, a journal that
@@ -103,6 +112,8 @@ public:
 };
 
 // The whole life of a game on `edition`; returns the exit status.
+int start_game(int argc, char** argv, const GameInfo& info, const GameEntry& game, Edition& edition);
+// The same for a game that keeps no record of play.
 int start_game(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game,
                Edition& edition);
 
