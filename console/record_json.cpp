@@ -39,6 +39,8 @@ std::string number(std::int64_t v, RecordUnit unit) {
     return text;
 }
 
+const char* unit_name(RecordUnit unit) { return unit == RecordUnit::money ? "\"money\"" : "\"count\""; }
+
 std::string utc_date(std::int64_t started_us) {
     const std::time_t seconds = static_cast<std::time_t>(started_us / 1'000'000);
     std::tm tm{};
@@ -53,7 +55,7 @@ std::string utc_date(std::int64_t started_us) {
 std::string record_json(const Record& r) {
     const RecordLayout& layout = *r.layout;
     std::string out = "{\"game\":" + quoted(r.game) + ",\"games\":" + std::to_string(r.games) +
-                      ",\"games_label\":" + quoted(layout.played) + ",\"skipped\":" + std::to_string(r.skipped) +
+                      ",\"games_name\":" + quoted(layout.games) + ",\"games_label\":" + quoted(layout.played) + ",\"skipped\":" + std::to_string(r.skipped) +
                       ",\"endings\":[";
     for (std::size_t e = 0; e < layout.endings.size(); ++e) {
         out += (e ? "," : "") + std::string("{\"id\":") + quoted(layout.endings[e].id) +
@@ -64,12 +66,12 @@ std::string record_json(const Record& r) {
         const RecordFigure& figure = layout.figures[f];
         const RecordUnit unit = layout.values[static_cast<std::size_t>(figure.value)].unit;
         out += (f ? "," : "") + std::string("{\"id\":") + quoted(figure.id) + ",\"label\":" + quoted(figure.label) +
-               ",\"value\":" + (r.figures[f] ? number(*r.figures[f], unit) : "null") + "}";
+               ",\"unit\":" + unit_name(unit) + ",\"value\":" + (r.figures[f] ? number(*r.figures[f], unit) : "null") + "}";
     }
     out += "],\"values\":[";
     for (std::size_t v = 0; v < layout.values.size(); ++v) {
         out += (v ? "," : "") + std::string("{\"id\":") + quoted(layout.values[v].id) +
-               ",\"label\":" + quoted(layout.values[v].label) + "}";
+               ",\"label\":" + quoted(layout.values[v].label) + ",\"unit\":" + unit_name(layout.values[v].unit) + "}";
     }
     out += "],\"last\":[";
     for (std::size_t i = 0; i < r.last.size(); ++i) {

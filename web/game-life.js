@@ -80,14 +80,19 @@ export class GameLife {
         this.fail(e.message ? 'The game stopped: ' + e.message : 'The game could not be loaded (' + this.game + '.js).');
       };
     }
-    if (!this.module) this.module = loadModule(this.game + '.wasm');
     const run = this.runs;
-    this.module.then((m) => {
+    this.compiled().then((m) => {
       if (this.worker !== w || this.runs !== run) return;
       if (how.journal) w.postMessage({ type: ToGame.journal, name: how.journal.name, bytes: how.journal.bytes });
       w.postMessage({ type: ToGame.module, module: m });
     },
                      (e) => { if (this.worker === w && this.runs === run) this.fail('The game could not start: ' + e.message + '.'); });
+  }
+
+  // The promise of the game's compiled wasm, loaded once for the page.
+  compiled() {
+    if (!this.module) this.module = loadModule(this.game + '.wasm');
+    return this.module;
   }
 
   fail(message) {

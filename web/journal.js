@@ -1,6 +1,7 @@
 // The page's journals: the journal of the game being played, kept in the
 // browser's storage from its first key on (the last five unfinished ones of
-// each game; a game with no key yet displaces none), the offer to resume
+// each game, a game with no key yet displacing none; and the newest hundred
+// finished ones, for the record of play), the offer to resume
 // the newest other one, its download, a journal file dropped or chosen to
 // watch, and the share link that carries the game as it stands (#j= to
 // resume it, #w= to watch it). The game's own core reads and writes the
@@ -10,10 +11,12 @@
 // it, so that the core refuses it in its own words.
 const CAP = 10_000_000;
 const KEEP = 5;
+// Finished games kept for the record of play, the oldest dropped first.
+export const KEEP_FINISHED = 100;
 // The name a journal from the address goes by in messages.
 export const LINK_NAME = 'shared.journal';
 
-function finished(text) { return text.endsWith('\nend\n'); }
+export function finished(text) { return text.endsWith('\nend\n'); }
 
 // Where a journal came from when its game was taken over from another at
 // one of its keys: the header's "from ID N" line, which only a format 2
@@ -138,6 +141,7 @@ export class JournalShelf {
   }
 
   unfinished() { return this.entries().filter((e) => !finished(e.text)); }
+  finished() { return this.entries().filter((e) => finished(e.text)); }
 
   // The ids some kept journal names as the one it was taken over from.
   takenOver(entries = this.entries()) {
@@ -157,35 +161,44 @@ export class JournalShelf {
     return entries.filter((e) => !finished(e.text) && !taken.has(e.id));
   }
 
-  // A new journal; the oldest unfinished ones beyond the five are dropped,
-  // and with them the ended copies that only stood for them.
+  // A new journal; the oldest unfinished ones beyond the five are dropped.
   create(started, text) {
     const id = `${started}-${Math.random().toString(36).slice(2, 8)}`;
     this.put(id, text);
     for (const old of this.unfinished().filter((e) => e.id !== id).slice(KEEP - 1)) this.remove(old.id);
-    this.dropStrayCopies();
     return id;
   }
 
-  // A game that ended leaves the storage, unless it was taken over from a
-  // kept one: it stays, small, so that the one it came from is not offered
-  // again, for as long as that one is kept.
-  ended(id, text) {
-    const from = journalOrigin(text);
-    if (!from || from.id === id || this.storage.getItem(this.prefix + from.id) === null) this.remove(id);
+  // A game that ended stays, for the record of play; beyond the hundred
+  // newest finished games the oldest go. A copy still standing for the kept
+  // game it was taken over from stays while that one does, so that the
+  // other is never offered again.
+  ended() {
+    for (const old of this.droppable().slice(KEEP_FINISHED)) this.remove(old.id);
   }
 
-  dropStrayCopies() {
+  // The finished journals that may go to make room, newest first.
+  droppable() {
     const entries = this.entries();
-    const ids = new Set(entries.map((e) => e.id));
-    for (const e of entries) {
-      const from = journalOrigin(e.text);
-      if (finished(e.text) && from && !ids.has(from.id)) this.remove(e.id);
+    const unfinished = new Set(entries.filter((e) => !finished(e.text)).map((e) => e.id));
+    return entries.filter((e) => finished(e.text) && !unfinished.has(journalOrigin(e.text)?.id));
+  }
+
+  // A full storage makes room by dropping the oldest finished games: the
+  // game being played goes on being kept. Throws when even that is not
+  // enough.
+  put(id, text) {
+    for (;;) {
+      try {
+        this.storage.setItem(this.prefix + id, text);
+        return;
+      } catch (e) {
+        const oldest = this.droppable().filter((x) => x.id !== id).at(-1);
+        if (!oldest) throw e;
+        this.remove(oldest.id);
+      }
     }
   }
-
-  // Throws when the storage is full.
-  put(id, text) { this.storage.setItem(this.prefix + id, text); }
   remove(id) { this.storage.removeItem(this.prefix + id); }
 }
 
@@ -206,6 +219,7 @@ export class PageJournals {
     this.lock = null;        // releases the lock on the current journal
     this.mine = new Set();   // the locks this page holds or is letting go
     this.link = 0;     // the share link being made, newest wins
+    this.onFinished = null;  // a game's finished journal was kept
     this.resumeButton = doc.getElementById('resume');
     this.saveButton = doc.getElementById('save');
     this.share = doc.getElementById('share');
@@ -282,7 +296,10 @@ export class PageJournals {
         } else {
           this.shelf.put(c.id, c.text);
         }
-        if (finished(c.text)) this.shelf.ended(c.id, c.text);
+        if (finished(c.text)) {
+          this.shelf.ended();
+          if (this.onFinished) this.onFinished();
+        }
       } catch (e) {
         this.life.view.note(`${this.game}: this game's journal stopped: the browser's storage is full (${e.message})`);
       }
@@ -325,7 +342,11 @@ export class PageJournals {
 
   async watch(file) {
     const bytes = new Uint8Array(await file.slice(0, CAP + 1).arrayBuffer());
-    this.life.again({ args: [`--replay=${file.name}`], journal: { name: file.name, bytes }, kind: 'watch' });
+    this.watchBytes(file.name, bytes);
+  }
+
+  watchBytes(name, bytes) {
+    this.life.again({ args: [`--replay=${name}`], journal: { name, bytes }, kind: 'watch' });
   }
 
   // The share link, kept current: the page's address with the journal.

@@ -5,6 +5,7 @@ import { GameLife } from './game-life.js';
 import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
 import { whenBegun } from './offline.js';
+import { PageRecord } from './record.js';
 import { ScreenView } from './screen-view.js';
 
 // The value of the address's first `name` parameter as the address holds
@@ -40,6 +41,14 @@ whenBegun(() => life.begun());
 let storage = null;
 try { storage = window.localStorage; } catch {}
 const journals = new PageJournals({ game: document.body.dataset.game, doc: document, life, storage });
+const record = new PageRecord({
+  game: document.body.dataset.game,
+  doc: document,
+  shelf: journals.shelf,
+  compiled: () => life.compiled(),
+  watch: (name, bytes) => journals.watchBytes(name, bytes),
+});
+journals.onFinished = () => record.refresh();
 
 // For tests and tools. `underruns` counts the worklet's late blocks: blocks
 // it rendered holding a request that came too late for its sample.
@@ -61,4 +70,5 @@ if (view.state === 'error') {
   life.fail('This browser cannot run the game: it has no web workers.');
 } else {
   journals.begin();
+  record.refresh();
 }
