@@ -39,4 +39,10 @@ console::Outcome outcome(const Game& game) {
     return {static_cast<int>(s.band), {s.hands, s.blackjacks, game.t.bkrl, s.biggest_win}};
 }
 
+console::Outcome play_session(console::Console& con) {
+    Game g(con);
+    g.main();
+    return outcome(g);
+}
+
 }  // namespace cardelo

@@ -25,5 +25,7 @@ extern const console::RecordLayout kRecord;
 class Game;
 // The session `game` has played, once its main has returned.
 console::Outcome outcome(const Game& game);
+// A whole session on `con`, and how it came out: the program's game.
+console::Outcome play_session(console::Console& con);
 
 }  // namespace cardelo

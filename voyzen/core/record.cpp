@@ -40,4 +40,10 @@ console::Outcome outcome(const Game& game) {
     return {static_cast<int>(game.closing), {game.st.ctr, game.st.fuel}};
 }
 
+console::Outcome play_trip(console::Console& con) {
+    Game g(con);
+    g.main();
+    return outcome(g);
+}
+
 }  // namespace voyzen

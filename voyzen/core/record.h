@@ -30,5 +30,7 @@ extern const console::RecordLayout kRecord;
 class Game;
 // The trip `game` has flown, once its main has returned.
 console::Outcome outcome(const Game& game);
+// A whole trip on `con`, and how it came out: the program's game.
+console::Outcome play_trip(console::Console& con);
 
 }  // namespace voyzen
