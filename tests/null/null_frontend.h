@@ -72,6 +72,7 @@ public:
     // --replay in `files`.
     console::JournalStore* journals() override { return keeps_journals ? &shelf : nullptr; }
     std::vector<std::string> journal_lines() override;
+    std::vector<console::KeptJournal> finished_journals() override;
     console::Resumable resumable() override;
     console::JournalRead read_journal(const std::string& name) override;
     int decline(const std::string& line) override;
