@@ -67,7 +67,7 @@ std::string record_table(const Record& r) {
     if (r.last.empty()) {
         out += "No finished " + std::string(layout.games) + " yet.\n";
     } else {
-        out += "The last " + std::to_string(r.last.size()) + " " + layout.games + ", newest first:\n";
+        out += std::string("The latest ") + layout.games + ", newest first:\n";
         // Each column as wide as its widest entry, two blanks apart.
         std::size_t ending_width = 6;
         std::vector<std::size_t> widths;

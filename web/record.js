@@ -113,7 +113,7 @@ export class PageRecord {
 
     if (record.last.length > 0) {
       const p = doc.createElement('p');
-      p.textContent = `The last ${record.last.length} ${record.games_name}, newest first (each watches its game):`;
+      p.textContent = `The latest ${record.games_name}, newest first (each watches its game):`;
       s.append(p);
       const label = new Map(record.endings.map((e) => [e.id, e.label]));
       const list = doc.createElement('ol');

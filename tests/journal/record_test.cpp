@@ -304,7 +304,7 @@ TEST_F(RecordText, TheTableOfTwoTrips) {
               "Fewest spins to a landing                         34\n"
               "Most fuel left at a landing                      180\n"
               "\n"
-              "The last 2 trips, newest first:\n"
+              "The latest trips, newest first:\n"
               "Date              Ending          Spins  Fuel\n"
               "2027-01-15 08:01  Quit                7   330\n"
               "2027-01-15 08:00  Landed on Mars     34   180\n");
