@@ -25,10 +25,10 @@
 
 #include "cardelo/table.h"
 #include "cardelo_strategy.h"
-#include "console/scripted.h"
 #include "odds_tally.h"
-#include "verdict.h"
 #include "support/game_screens.h"
+#include "support/scripted.h"
+#include "verdict.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ private:
     // cards left when the dealer reshuffles open the new shoe (their draws
     // are already queued), followed by the others in shuffled order.
     void stack_shoe() {
-        console::Random& random = con_.random();
+        console::ForcedRandom& random = con_.random();
         const bool new_shoe = order_.empty() || game_.t.crdctr >= cardelo::kReshuffleAt;
         if (!new_shoe) return;
         const std::size_t left = std::min(random.forced_left(), order_.size());

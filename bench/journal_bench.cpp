@@ -24,9 +24,9 @@
 #include "console/journal.h"
 #include "console/journal_playback.h"
 #include "console/journal_recorder.h"
-#include "console/scripted.h"
 #include "journal_files.h"
 #include "long_journal.h"
+#include "support/scripted.h"
 #include "verdict.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "cardelo/table.h"
 #include "console/journal.h"
 #include "console/journal_recorder.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 #include "support/text_sink.h"
 
 namespace bench {

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "console/random.h"
-#include "console/scripted.h"
 #include "odds_tally.h"
-#include "verdict.h"
 #include "support/game_screens.h"
+#include "support/scripted.h"
+#include "verdict.h"
 #include "voyzen/core/game.h"
 #include "voyzen_pilots.h"
 

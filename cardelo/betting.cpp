@@ -16,7 +16,7 @@ void Game::putbet() {
     // stake.
     auto read_bet = [this] {
         t.bet = 0;
-        con.scanf(console::Cents{t.bet});
+        con.scanf(console::CentsInto{t.bet});
     };
     const auto outside_limits = [this] { return t.bet < kMinBet || (t.bet > kMaxBet && t.bet != kLeave); };
     const auto above_bankroll = [this] { return t.bet > t.bkrl && t.bet != kLeave; };

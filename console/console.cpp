@@ -7,8 +7,13 @@
 
 namespace console {
 
-Console::Console(Frontend& frontend, Clock& clock, Speaker& speaker)
-    : frontend_(frontend), clock_(clock), speaker_(speaker), pacer_(frontend, clock), timeline_(clock.now()) {}
+Console::Console(Frontend& frontend, Clock& clock, Speaker& speaker, Random* random)
+    : frontend_(frontend),
+      clock_(clock),
+      speaker_(speaker),
+      pacer_(frontend, clock),
+      random_(random != nullptr ? *random : own_random_),
+      timeline_(clock.now()) {}
 
 void Console::after_output() {
     // Ahead of the clock, a bell rings with the screen it was written on.
@@ -46,17 +51,15 @@ void Console::reanchor() {
     if (now > timeline_) timeline_ = now;
 }
 
-void Console::catch_up() {
+void Console::settle() {
     if (!ahead_ && !pacer_.pending()) return;
     pacer_.sleep_until(timeline_);
     ahead_ = false;
     pacer_.ring(screen_.bells());
 }
 
-void Console::settle() { catch_up(); }
-
 int Console::getch() {
-    catch_up();
+    settle();
     speaker_.waiting_for_key();
     pacer_.show(screen_);
     const int key = frontend_.read_key();
@@ -68,7 +71,7 @@ int Console::getch() {
 std::string Console::read_line() {
     // The echo stops short of the last column, so the line never wraps.
     LineEditor editor(kCols - screen_.col());
-    catch_up();
+    settle();
     speaker_.waiting_for_key();
     for (bool first = true;; first = false) {
         pacer_.show(screen_);
@@ -94,7 +97,7 @@ void Console::scanf(float& target) {
     if (auto v = parse_float(read_line())) target = *v;
 }
 
-void Console::scanf(Cents target) {
+void Console::scanf(CentsInto target) {
     if (auto v = parse_cents(read_line())) target.amount = *v;
 }
 
@@ -131,7 +134,7 @@ void Console::nosound() { speaker_.nosound(timeline_); }
 void Console::enable_sound() {
     // Opening may wait for the device to play: the timeline starts again
     // from then, so the first tone sounds where its stamp puts it.
-    catch_up();
+    settle();
     speaker_.open();
     reanchor();
 }

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "console/console.h"
 #include "console/journal_recorder.h"
 #include "console/options.h"
 #include "console/safe_text.h"
+#include "console/screen.h"
 
 namespace console {
 namespace {
 
-constexpr int kEnterKey = 13;
-constexpr int kBackspaceKey = 8;
-constexpr int kEscapeKey = 27;
 // A message shows at most this much of a line it quotes.
 constexpr std::size_t kShownChars = 40;
 
-bool printable(char c) { return c >= 32 && c < 127; }
+bool printable(char c) { return is_printable(static_cast<unsigned char>(c)); }
 bool digits_only(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -33,10 +32,10 @@ std::string quoted(std::string_view text) {
 std::string encode(int key) {
     switch (key) {
     case '\\': return "\\\\";
-    case kEnterKey: return "\\r";
-    case kBackspaceKey: return "\\b";
-    case kEscapeKey: return "\\e";
-    default: return key >= 32 && key < 127 ? std::string(1, static_cast<char>(key)) : std::string();
+    case kEnter: return "\\r";
+    case kBackspace: return "\\b";
+    case kEsc: return "\\e";
+    default: return is_printable(key) ? std::string(1, static_cast<char>(key)) : std::string();
     }
 }
 
@@ -97,7 +96,7 @@ private:
         for (std::size_t i = first_keys; i < lines().size(); ++i) {
             const std::string_view line = lines()[i];
             if (j.finished) return fail(i, "text after end: " + quoted(line));
-            if (line == "end") {
+            if (line == kJournalEnd) {
                 j.finished = true;
                 continue;
             }
@@ -186,9 +185,9 @@ private:
             }
             switch (line[++k]) {
             case '\\': j.keys.push_back('\\'); break;
-            case 'r': j.keys.push_back(kEnterKey); break;
-            case 'b': j.keys.push_back(kBackspaceKey); break;
-            case 'e': j.keys.push_back(kEscapeKey); break;
+            case 'r': j.keys.push_back(kEnter); break;
+            case 'b': j.keys.push_back(kBackspace); break;
+            case 'e': j.keys.push_back(kEsc); break;
             default: return fail(i, "unknown escape: " + quoted(line.substr(k - 1, 2)));
             }
         }
@@ -268,7 +267,7 @@ std::string JournalWriter::key(int code) {
     // A new line when the header's last line is still open, when the key
     // would not fit, and when the line would read as the end of the journal.
     const bool fresh = !line_.empty() &&
-                       (!keys_line_ || line_.size() + text.size() > kJournalLineWidth || line_ + text == "end");
+                       (!keys_line_ || line_.size() + text.size() > kJournalLineWidth || line_ + text == kJournalEnd);
     if (fresh) {
         out = "\n";
         line_.clear();
@@ -280,7 +279,7 @@ std::string JournalWriter::key(int code) {
 }
 
 std::string JournalWriter::end() {
-    std::string out = line_.empty() ? "end\n" : "\nend\n";
+    std::string out = (line_.empty() ? "" : "\n") + std::string(kJournalEnd) + "\n";
     line_.clear();
     return out;
 }

@@ -13,17 +13,8 @@ void Random::seed_with(std::uint16_t seed) {
 }
 
 int Random::next() {
-    if (!forced_.empty()) {
-        const int v = forced_.front();
-        forced_.pop_front();
-        return v;
-    }
     state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<int>((state_ >> 49) & 0x7FFF);
-}
-
-void Random::force(std::initializer_list<int> values) {
-    for (int v : values) forced_.push_back(v);
 }
 
 }  // namespace console

@@ -42,8 +42,9 @@ std::string local_date(std::int64_t started_us) {
     const std::time_t seconds = static_cast<std::time_t>(started_us / 1'000'000);
     std::tm tm{};
     if (::localtime_r(&seconds, &tm) == nullptr) return "?";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                  tm.tm_min);
     return text;
 }
 

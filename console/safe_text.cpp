@@ -1,5 +1,7 @@
 #include "console/safe_text.h"
 
+#include "console/screen.h"
+
 namespace console {
 
 std::string safe_text(std::string_view text) {
@@ -8,7 +10,7 @@ std::string safe_text(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 32 && u < 127) {
+        if (is_printable(u)) {
             out += c;
         } else if (u == 27) {
             out += "\\e";

@@ -7,31 +7,34 @@
 // resume it, #w= to watch it). The game's own core reads and writes the
 // journal's text; the page only keeps it and hands it back.
 
+import { JOURNAL_CAP, JOURNAL_END, JOURNAL_FORMAT_WITH_ORIGIN, JOURNAL_ORIGIN_ID_MAX } from './facts.js';
+
 // The core's cap on a journal: anything given longer is cut one byte past
 // it, so that the core refuses it in its own words.
-const CAP = 10_000_000;
+const CAP = JOURNAL_CAP;
 const KEEP = 5;
 // Finished games kept for the record of play, the oldest dropped first.
 export const KEEP_FINISHED = 100;
 // The name a journal from the address goes by in messages.
 export const LINK_NAME = 'shared.journal';
 
-export function finished(text) { return text.endsWith('\nend\n'); }
+export function finished(text) { return text.endsWith(`\n${JOURNAL_END}\n`); }
 
 // Where a journal came from when its game was taken over from another at
 // one of its keys: the header's "from ID N" line, which only a format 2
 // journal has: {id, keys}, else null. The game's core reads the rest.
 export function journalOrigin(text) {
   const lines = text.split('\n', 5);
-  if (lines.length < 5 || !/^[a-z0-9]{1,20} journal 0*2$/.test(lines[0]) || lines[4] !== 'keys') return null;
-  const m = /^from ([\x21-\x7e]{1,64}) ([0-9]{1,9})$/.exec(lines[3]);
+  const format = /^[a-z0-9]{1,20} journal 0*([0-9]{1,9})$/.exec(lines[0]);
+  if (lines.length < 5 || !format || Number(format[1]) !== JOURNAL_FORMAT_WITH_ORIGIN || lines[4] !== 'keys') return null;
+  const m = new RegExp(`^from ([\\x21-\\x7e]{1,${JOURNAL_ORIGIN_ID_MAX}}) ([0-9]{1,9})$`).exec(lines[3]);
   return m ? { id: m[1], keys: Number(m[2]) } : null;
 }
 
 // The id a from line names for a journal that came from outside: its file
 // name's stem, made one word of printable ASCII, as the core makes any name.
 export function originId(name) {
-  const stem = String(name).replace(/\.journal$/, '').slice(0, 64).replace(/[^\x21-\x7e]/g, '_');
+  const stem = String(name).replace(/\.journal$/, '').slice(0, JOURNAL_ORIGIN_ID_MAX).replace(/[^\x21-\x7e]/g, '_');
   return stem === '' ? 'journal' : stem;
 }
 

@@ -2,19 +2,20 @@
 // from the touch keys. Nothing that needs Ctrl, Alt or Meta (AltGr
 // characters excepted) and no key without a character reaches the game;
 // those stay the browser's.
+import { KEY_BACKSPACE, KEY_ENTER, KEY_ESC, isPrintable } from './facts.js';
 
 // The terminal's code of a key event, or -1 for one the game never sees.
 export function codeOf(e) {
   if (e.isComposing) return -1;
   if ((e.ctrlKey || e.altKey || e.metaKey) && !e.getModifierState('AltGraph')) return -1;
   switch (e.key) {
-    case 'Enter': return 13;
-    case 'Backspace': return 8;
-    case 'Escape': return 27;
+    case 'Enter': return KEY_ENTER;
+    case 'Backspace': return KEY_BACKSPACE;
+    case 'Escape': return KEY_ESC;
   }
   if (e.key.length !== 1) return -1;
   const c = e.key.charCodeAt(0);
-  return c >= 32 && c < 127 ? c : -1;
+  return isPrintable(c) ? c : -1;
 }
 
 // Whether a key belongs to what has the focus rather than to the game: Enter

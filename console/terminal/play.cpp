@@ -84,6 +84,10 @@ public:
         return kept;
     }
 
+    int show_record(const Record& record, bool json) override {
+        return answer(json ? record_json(record) : record_table(record));
+    }
+
     Resumable resumable() override {
         term::ResumeSearch search = folder_.newest_unfinished();
         Resumable out;

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "console/line_input.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 namespace console {
 namespace {
@@ -133,7 +133,7 @@ TEST_P(CentsLine, ReadsTheTypedLineIntoCents) {
     con.type("Z");  // the key after the line must still be there
     con.gotoxy(49, 20);
     std::int64_t amount = c.before;
-    con.scanf(Cents{amount});
+    con.scanf(CentsInto{amount});
     EXPECT_EQ(amount, c.after);
     EXPECT_EQ(con.screen().col(), 1) << "ENTER ends the line";
     EXPECT_EQ(con.screen().row(), 21);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 namespace console {
 namespace {

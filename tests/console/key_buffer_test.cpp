@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/question.h"
 #include "console/speaker.h"
+#include "support/recording_speaker.h"
 
 namespace console {
 namespace {

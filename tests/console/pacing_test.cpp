@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 namespace console {
 namespace {

@@ -1,4 +1,5 @@
 #include "console/random.h"
+#include "support/forced_random.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,9 @@ TEST(Random, NeighbouringSeedsStartDifferently) {
 }
 
 TEST(Random, ForcedValuesComeFirstThenTheSequenceGoesOn) {
-    Random plain(9), forced(9);
+    Random plain(9);
+    ForcedRandom forced;
+    forced.seed_with(9);
     forced.force({12, 0, 32767});
     EXPECT_EQ(forced.next(), 12);
     EXPECT_EQ(forced.next(), 0);

@@ -1,4 +1,5 @@
 #include "console/speaker.h"
+#include "support/recording_speaker.h"
 
 #include <gtest/gtest.h>
 

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Unreadable", "", ": Is a directory"},
         BadCase{"OfTheOtherGame", "cardelo journal 1\nversion 1.0.0\nseed 5\nkeys\nnn\n",
                 ":1: a journal of cardelo, not of voyzen"},
-        BadCase{"UnknownFormat", "voyzen journal 2\nversion 1.0.0\nseed 5\nkeys\n", ":1: unknown journal format: '2'"},
+        BadCase{"UnknownFormat", "voyzen journal 3\nversion 1.0.0\nseed 5\nkeys\n", ":1: unknown journal format: '3'"},
         BadCase{"BadSeed", "voyzen journal 1\nversion 1.0.0\nseed x\nkeys\n", ":3: not a seed: 'x'"},
         BadCase{"SeedTooLarge", "voyzen journal 1\nversion 1.0.0\nseed 65536\nkeys\n", ":3: not a seed: '65536'"},
         BadCase{"UnknownEscape", "voyzen journal 1\nversion 1.0.0\nseed 5\nkeys\nnn\\x\n", ":5: unknown escape: '\\x'"},

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "cardelo/table.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

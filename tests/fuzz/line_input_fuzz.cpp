@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     console::ScriptedConsole con;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/scripted.h"
+#include "support/scripted.h"
 #include "voyzen/core/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

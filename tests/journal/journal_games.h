@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/journal_recorder.h"
-#include "console/scripted.h"
 #include "support/game_screens.h"
 #include "support/prompt_answers.h"
+#include "support/scripted.h"
 
 namespace journal_test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/journal_playback.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 namespace {
 

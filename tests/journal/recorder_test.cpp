@@ -9,8 +9,8 @@
 
 #include "console/journal.h"
 #include "console/journal_recorder.h"
-#include "console/scripted.h"
 #include "journal/journal_games.h"
+#include "support/scripted.h"
 
 namespace {
 

@@ -513,7 +513,7 @@ TEST(Replay, AJournalThatCannotBeReadIsDeclinedWithItsLineBeforeTheFrontEndOpens
         {nullptr, "j: No such file or directory"},
         {"null journal 1\nversion 1\nseed x\nkeys\n", "j:3: not a seed: 'x'"},
         {"voyzen journal 1\nversion 1\nseed 1\nkeys\n", "j:1: a journal of voyzen, not of null"},
-        {"null journal 2\nversion 1\nseed 1\nkeys\n", "j:1: unknown journal format: '2'"},
+        {"null journal 3\nversion 1\nseed 1\nkeys\n", "j:1: unknown journal format: '3'"},
         {"null journal 1\nversion 1\nseed 1\nkeys\nab\\q\n", "j:5: unknown escape: '\\q'"},
         {"null journal 1\nversion 1\nseed 1\nkeys\nend\nx\n", "j:6: text after end: 'x'"},
         {"null journal 1\nversion 1\nseed 1\nkeys\nab\\", "j:5: the file ends inside an escape"},

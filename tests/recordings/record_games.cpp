@@ -24,12 +24,12 @@
 
 #include "console/journal.h"
 #include "console/journal_recorder.h"
-#include "console/scripted.h"
 #include "project/version.h"
 #include "recorded_game.h"
 #include "soak/table_player.h"
 #include "soak/trip_pilot.h"
 #include "support/file_text.h"
+#include "support/scripted.h"
 #include "support/text_sink.h"
 #include "wanted.h"
 

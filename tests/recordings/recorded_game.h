@@ -15,7 +15,7 @@
 
 #include "cardelo/table.h"
 #include "console/journal.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 #include "support/scripted_game.h"
 #include "voyzen/core/game.h"
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/scripted.h"
 #include "soak_scale.h"
 #include "support/game_screens.h"
+#include "support/scripted.h"
 #include "support/scripted_game.h"
 
 namespace soak {

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "cardelo/sounds.h"
-#include "console/scripted.h"
 #include "heard.h"
 #include "pty_session.h"
 #include "sound_server.h"
+#include "support/scripted.h"
 #include "voyzen/sound/sounds.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/scripted.h"
 #include "support/screen_text.h"
+#include "support/scripted.h"
 
 namespace test_support {
 

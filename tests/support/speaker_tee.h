@@ -12,6 +12,7 @@
 #include "audio_speaker.h"
 #include "console/console.h"
 #include "console/speaker.h"
+#include "support/recording_speaker.h"
 #include "synth.h"
 
 namespace test_support {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 namespace test_support {
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "console/pc_timer.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 #include "support/waveform.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/scripted.h"
+#include "support/scripted.h"
 #include "voyzen/events/situation.h"
 #include "voyzen/sound/sounds.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "console/scripted.h"
+#include "support/scripted.h"
 #include "voyzen/sound/tones.h"
 
 namespace {

@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { ROOT } from './lib/paths.mjs';
+import { SITE } from './lib/paths.mjs';
 
-const { JournalShelf, KEEP_FINISHED, journalOrigin, originId } = await import(pathToFileURL(path.join(ROOT, 'web/journal.js')).href);
+const { JournalShelf, KEEP_FINISHED, journalOrigin, originId } = await import(pathToFileURL(path.join(SITE, 'journal.js')).href);
 
 // The browser's storage as the shelf uses it.
 class Storage {

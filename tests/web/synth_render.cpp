@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "cardelo/sounds.h"
-#include "console/scripted.h"
+#include "support/scripted.h"
 #include "synth.h"
 #include "voyzen/sound/sounds.h"
 

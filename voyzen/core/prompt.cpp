@@ -16,9 +16,7 @@ char Game::choice() {
     return ch;
 }
 
-void Game::lines(std::initializer_list<std::string_view> text) {
-    for (std::string_view line : text) con.puts(line);
-}
+void Game::lines(std::initializer_list<std::string_view> text) { put_lines({text.begin(), text.size()}); }
 
 void Game::put_lines(std::span<const std::string_view> text) {
     for (std::string_view line : text) con.puts(line);

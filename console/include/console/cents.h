@@ -6,8 +6,9 @@
 
 namespace console {
 
-// The target of Console::scanf for an amount of money in whole cents.
-struct Cents {
+// Where Console::scanf puts an amount of money typed, in whole cents: a
+// reference to the caller's amount, not an amount of its own.
+struct CentsInto {
     std::int64_t& amount;
 };
 

@@ -57,7 +57,9 @@ public:
 
 class Console {
 public:
-    Console(Frontend& frontend, Clock& clock, Speaker& speaker);
+    // `random`, when given, is the game's chance instead of the console's own
+    // generator (a test's forced values).
+    Console(Frontend& frontend, Clock& clock, Speaker& speaker, Random* random = nullptr);
     virtual ~Console() = default;
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -76,7 +78,7 @@ public:
     // without a number leaves the target unchanged.
     void scanf(std::int16_t& target);
     void scanf(float& target);
-    void scanf(Cents target);
+    void scanf(CentsInto target);
 
     // Timer. A tone that is on keeps sounding through every wait. While the
     // speaker asks for a lead (Speaker::lead) and no key is awaited, the
@@ -115,14 +117,14 @@ private:
     void after_output();
     void wait_for(Micros d);
     void reanchor();
-    void catch_up();
 
     Frontend& frontend_;
     Clock& clock_;
     Speaker& speaker_;
     Pacer pacer_;
     Screen screen_;
-    Random random_;
+    Random own_random_;
+    Random& random_;
     std::optional<std::uint16_t> fixed_seed_;
     Micros timeline_;
     bool ahead_ = false;  // the timeline may lie ahead of the clock

@@ -42,6 +42,8 @@ inline constexpr int kJournalFormat = 1;
 // The format of a journal that says where it came from.
 inline constexpr int kJournalFormatWithOrigin = 2;
 inline constexpr std::size_t kJournalLineWidth = 72;
+// The line that ends a finished journal.
+inline constexpr std::string_view kJournalEnd = "end";
 // The longest id a from line names.
 inline constexpr std::size_t kJournalOriginIdMax = 64;
 

@@ -88,9 +88,7 @@ public:
     virtual std::vector<KeptJournal> finished_journals() { return {}; }
     // --record: shows the record (record_table, or record_json with
     // --json) and returns the status.
-    virtual int show_record(const Record& record, bool json) {
-        return answer(json ? record_json(record) : record_table(record));
-    }
+    virtual int show_record(const Record& record, bool json) = 0;
     // --replay NAME: the journal of that name.
     virtual JournalRead read_journal(const std::string& name);
     // The game cannot begin as asked (nothing to resume, a journal that

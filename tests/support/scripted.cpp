@@ -1,4 +1,4 @@
-#include "console/scripted.h"
+#include "support/scripted.h"
 
 namespace console {
 
@@ -20,7 +20,7 @@ int ScriptedFrontend::read_key() {
 
 void ScriptedFrontend::bell() { bells.push_back(clock ? clock->now() : 0); }
 
-ScriptedConsole::ScriptedConsole(std::string_view typed) : ScriptedParts(), Console(frontend, clock, speaker) {
+ScriptedConsole::ScriptedConsole(std::string_view typed) : ScriptedParts(), Console(frontend, clock, speaker, &chance) {
     frontend.clock = &clock;
     type(typed);
 }

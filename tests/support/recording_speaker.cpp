@@ -1,4 +1,4 @@
-#include "console/speaker.h"
+#include "support/recording_speaker.h"
 
 #include <algorithm>
 

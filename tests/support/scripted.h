@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "support/forced_random.h"
+#include "support/recording_speaker.h"
 
 namespace console {
 
@@ -49,6 +51,7 @@ struct ScriptedParts {
     ScriptedFrontend frontend;
     VirtualClock clock;
     RecordingSpeaker speaker;
+    ForcedRandom chance;
 };
 
 class ScriptedConsole : private ScriptedParts, public Console {
@@ -64,7 +67,8 @@ public:
     std::size_t keys_read() const { return frontend.reads; }
 
     // The next values rand() returns.
-    void force(std::initializer_list<int> values) { random().force(values); }
+    void force(std::initializer_list<int> values) { chance.force(values); }
+    ForcedRandom& random() { return chance; }
     void set_time(std::int64_t seconds) { frontend.time_ = seconds; }
 
     Micros now() const { return clock.now(); }
