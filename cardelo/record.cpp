@@ -30,6 +30,8 @@ constexpr console::RecordFigure kFigures[] = {
     {"biggest_win", "Biggest win on one hand", kSessionBiggestWin, console::RecordTally::most},
 };
 
+static_assert(std::size(kValues) <= console::kRecordValuesMax);
+
 }  // namespace
 
 const console::RecordLayout kRecord{"sessions", "Sessions played", kEndings, kValues, kFigures};

@@ -1,7 +1,6 @@
 #include "console/record.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "console/clock.h"
@@ -10,17 +9,15 @@
 namespace console {
 namespace {
 
-// A wait for a key past the journal's last one.
-struct RanOut {};
-
-// The journal's keys, one each time the game asks; nothing is shown.
+// The journal's keys, one each time the game asks; nothing is shown. A
+// wait for a key past the last one closes the input.
 class JournalKeys final : public Frontend {
 public:
     explicit JournalKeys(const std::vector<int>& keys) : keys_(keys) {}
 
     void present(const Screen&) override {}
     int read_key() override {
-        if (next_ == keys_.size()) throw RanOut{};
+        if (next_ == keys_.size()) throw InputClosed();
         return keys_[next_++];
     }
     void bell() override {}
@@ -46,15 +43,14 @@ std::optional<Outcome> replay_outcome(const Journal& journal, const std::functio
     Outcome out;
     try {
         out = play(con);
-    } catch (const RanOut&) {
-        return std::nullopt;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // The keys ran out, or the game stopped on an error: not the game
+        // the journal recorded.
         return std::nullopt;
     }
     // A game that ends before its journal does is not the game it recorded.
     if (keys.left() != 0) return std::nullopt;
     if (out.ending < -1 || out.ending >= static_cast<int>(layout.endings.size())) return std::nullopt;
-    out.values.resize(layout.values.size());
     return out;
 }
 
@@ -66,7 +62,10 @@ Record build_record(std::string game, const GameEntry& entry, const std::vector<
     record.endings.assign(layout.endings.size(), 0);
     record.figures.assign(layout.figures.size(), std::nullopt);
 
-    std::vector<RecordedGame> played;
+    // The newest first, kept as they come: a few at most.
+    const auto newer = [](const RecordedGame& a, std::int64_t started_us, const std::string& id) {
+        return a.started_us != started_us ? a.started_us > started_us : a.id > id;
+    };
     for (const KeptJournal& k : kept) {
         if (k.journal && !k.journal->finished) continue;
         std::optional<Outcome> outcome;
@@ -80,6 +79,7 @@ Record build_record(std::string game, const GameEntry& entry, const std::vector<
         for (std::size_t f = 0; f < layout.figures.size(); ++f) {
             const RecordFigure& figure = layout.figures[f];
             if (figure.ending >= 0 && figure.ending != outcome->ending) continue;
+            if (figure.value < 0 || static_cast<std::size_t>(figure.value) >= kRecordValuesMax) continue;
             const std::int64_t v = outcome->values[static_cast<std::size_t>(figure.value)];
             std::optional<std::int64_t>& sum = record.figures[f];
             switch (figure.tally) {
@@ -88,19 +88,17 @@ Record build_record(std::string game, const GameEntry& entry, const std::vector<
             case RecordTally::most: sum = sum ? std::max(*sum, v) : v; break;
             }
         }
-        played.push_back({k.started_us, k.id, std::move(*outcome)});
+        auto at = record.last.begin();
+        while (at != record.last.end() && newer(*at, k.started_us, k.id)) ++at;
+        if (at - record.last.begin() < static_cast<std::ptrdiff_t>(kRecordLast)) {
+            record.last.insert(at, {k.started_us, k.id, std::move(*outcome)});
+            if (record.last.size() > kRecordLast) record.last.pop_back();
+        }
     }
     // A total over no games is 0, not unknown.
     for (std::size_t f = 0; f < layout.figures.size(); ++f) {
         if (layout.figures[f].tally == RecordTally::total && !record.figures[f]) record.figures[f] = 0;
     }
-    const std::size_t last = std::min(played.size(), kRecordLast);
-    std::partial_sort(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(last), played.end(),
-                      [](const RecordedGame& a, const RecordedGame& b) {
-                          return a.started_us != b.started_us ? a.started_us > b.started_us : a.id > b.id;
-                      });
-    played.resize(last);
-    record.last = std::move(played);
     return record;
 }
 

@@ -34,7 +34,7 @@ TEST_P(SessionRecord, CountsTheHandsBlackjacksBestWinAndBand) {
     ASSERT_TRUE(rig.run([](Game& g) { g.main(); })) << rig.con.dump();
     const console::Outcome o = outcome(rig.g);
     EXPECT_EQ(o.ending, static_cast<int>(c.band)) << rig.con.dump();
-    EXPECT_EQ(o.values, (std::vector<std::int64_t>{c.hands, c.blackjacks, c.bankroll, c.biggest_win}));
+    EXPECT_EQ(o.values, (std::array<std::int64_t, console::kRecordValuesMax>{c.hands, c.blackjacks, c.bankroll, c.biggest_win}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,6 +32,8 @@ constexpr console::RecordFigure kFigures[] = {
     {"most_fuel_at_landing", "Most fuel left at a landing", kTripFuel, console::RecordTally::most, kLanded},
 };
 
+static_assert(std::size(kValues) <= console::kRecordValuesMax);
+
 }  // namespace
 
 const console::RecordLayout kRecord{"trips", "Trips flown", kEndings, kValues, kFigures};

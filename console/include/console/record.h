@@ -6,6 +6,7 @@
 // the core plays the journals and sums them up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,12 +20,15 @@
 
 namespace console {
 
+// The most values a game's record may have.
+inline constexpr std::size_t kRecordValuesMax = 4;
+
 // How one finished game came out, as the game tells it: the index of its
 // ending in its layout's endings (-1: none), and its values, in the order
 // of its layout's values.
 struct Outcome {
     int ending = -1;
-    std::vector<std::int64_t> values;
+    std::array<std::int64_t, kRecordValuesMax> values{};
     bool operator==(const Outcome&) const = default;
 };
 
