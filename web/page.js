@@ -34,7 +34,6 @@ const life = new GameLife({
   capture: params.get('capture') === '1',
   view,
 });
-takeKeys(document, (code) => life.sendKey(code));
 // A new build may reload the page until the game has had a key.
 whenBegun(() => life.begun());
 // A browser that keeps no storage for the page plays on without journals.
@@ -49,6 +48,8 @@ const record = new PageRecord({
   watch: (name, bytes) => journals.watchBytes(name, bytes),
 });
 journals.onFinished = () => record.refresh();
+// While the record is open, keys are its own (Escape closes it).
+takeKeys(document, (code) => !record.isOpen() && life.sendKey(code));
 
 // For tests and tools. `underruns` counts the worklet's late blocks: blocks
 // it rendered holding a request that came too late for its sample.
@@ -70,5 +71,4 @@ if (view.state === 'error') {
   life.fail('This browser cannot run the game: it has no web workers.');
 } else {
   journals.begin();
-  record.refresh();
 }

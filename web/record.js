@@ -1,8 +1,8 @@
 // "Your record": how the player has done over the finished games this
-// browser keeps. The game itself works it out (--record --json), in a
-// worker of its own beside the one playing, from the kept journals played
-// again silently; the page only draws what it says. Each of the last games
-// is a button that watches it.
+// browser keeps, in a dialog the header's button opens. The game itself
+// works it out (--record --json), in a worker of its own beside the one
+// playing, from the kept journals played again silently; the page only
+// draws what it says. Each of the latest games is a button that watches it.
 import { bytesOf, finished, localStamp } from './journal.js';
 import { FromGame, ToGame } from './protocol.js';
 
@@ -27,18 +27,48 @@ export class PageRecord {
     this.shelf = shelf;
     this.compiled = compiled;
     this.watch = watch;
-    this.section = doc.getElementById('record');
+    this.dialog = doc.getElementById('record');
+    const close = doc.createElement('button');
+    close.type = 'button';
+    close.className = 'close';
+    close.textContent = 'Close';
+    close.addEventListener('click', () => this.dialog.close());
+    const h = doc.createElement('h2');
+    h.id = 'record-title';
+    h.textContent = 'Your record';
+    this.body = doc.createElement('div');
+    this.dialog.append(close, h, this.body);
     this.worker = null;
     this.runs = 0;
-    this.shown = null;  // the record on the page, as the game gave it
+    this.shown = null;  // the record in the dialog, as the game gave it
+    doc.getElementById('showrecord').addEventListener('click', (e) => {
+      e.currentTarget.blur();
+      this.open();
+    });
+    this.dialog.addEventListener('close', () => this.stop());
     // Another page of this site may finish a game.
     window.addEventListener('storage', (e) => {
       if (e.key === null || e.key.startsWith(`${game}.journal.`)) this.refresh();
     });
   }
 
-  // Works the record out again from what is kept now.
+  isOpen() { return this.dialog.open; }
+
+  open() {
+    if (!this.dialog.open) this.dialog.showModal();
+    this.draw(null, 'Working it out\u2026');
+    this.refresh();
+  }
+
+  stop() {
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+    ++this.runs;
+  }
+
+  // Works the record out again from what is kept now, while it is open.
   refresh() {
+    if (!this.dialog.open) return;
     if (!this.shelf) return this.draw(null, 'This browser keeps no games for this page.');
     const entries = this.shelf.entries().filter((e) => finished(e.text));
     this.entries = new Map(entries.map((e) => [e.id, e]));
@@ -82,13 +112,8 @@ export class PageRecord {
   draw(record, message) {
     this.shown = record;
     const doc = this.doc;
-    const s = this.section;
+    const s = this.body;
     s.replaceChildren();
-    const h = doc.createElement('h2');
-    h.id = 'record-title';
-    h.textContent = 'Your record';
-    s.append(h);
-    s.hidden = false;
     if (!record) {
       const p = doc.createElement('p');
       p.textContent = message;
@@ -124,13 +149,14 @@ export class PageRecord {
         b.type = 'button';
         b.dataset.id = g.id;
         const values = record.values.map((v) => `${v.label.toLowerCase()} ${shown(g[v.id], v.unit)}`);
-        b.textContent = `${localStamp(g.started_ms)}  ${label.get(g.ending) ?? '-'}  (${values.join(', ')})`;
+        // To the minute, as the terminal's table dates them.
+        b.textContent = `${localStamp(g.started_ms).slice(0, 16)}  ${label.get(g.ending) ?? '-'}: ${values.join(', ')}`;
         b.addEventListener('click', (e) => {
           e.currentTarget.blur();
           const kept = this.entries.get(g.id);
+          this.dialog.close();
           // Under its kept id, which a game taken over from it names.
           if (kept) this.watch(`${g.id}.journal`, bytesOf(kept.text));
-          this.doc.getElementById('screen').scrollIntoView({ block: 'nearest' });
         });
         li.append(b);
         list.append(li);

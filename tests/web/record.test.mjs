@@ -1,7 +1,8 @@
-// "Your record" on a game page: worked out by the game from the finished
-// journals the browser keeps, the same figures as the terminal's --record
-// of the same journals; a game that ends counts at once; each of the last
-// games watches its own game to its final screen.
+// "Your record" on a game page, a dialog from the header's button: worked
+// out by the game from the finished journals the browser keeps, the same
+// figures as the terminal's --record of the same journals; a game that ends
+// counts at once; each of the latest games watches its own game to its
+// final screen; while it is open the keys are its own.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -63,7 +64,7 @@ async function pageRecord(page) {
   return page.evaluate(() => {
     const s = document.querySelector('#record');
     return {
-      hidden: s.hidden,
+      open: s.open,
       rows: [...s.querySelectorAll('table tr')].map((tr) => [tr.querySelector('th').textContent, tr.querySelector('td').textContent]),
       last: [...s.querySelectorAll('ol button')].map((b) => ({ id: b.dataset.id, text: b.textContent })),
       text: s.textContent,
@@ -71,8 +72,10 @@ async function pageRecord(page) {
   });
 }
 
-// Waits until the record shows `games` games (a number in its first row).
+// Opens the record and waits until it shows `games` games (a number in its
+// first row).
 async function recordOf(page, games) {
+  if (!(await page.evaluate(() => document.querySelector('#record').open))) await page.click('#showrecord');
   await page.waitForFunction((n) => {
     const first = document.querySelector('#record table tr td');
     return first && first.textContent === String(n);
@@ -106,19 +109,20 @@ describe('the page\'s record of play', { concurrency: CASES_AT_ONCE }, () => {
         assert.equal(got.last.length, newest.length);
         assert.deepEqual(got.last.map((b) => b.id.split('-')[0]), newest.map((n) => String(n.started)));
         fs.mkdirSync(SHOTS, { recursive: true });
-        await g.page.locator('#record').screenshot({ path: path.join(SHOTS, `record-${game}.png`) });
+        await g.page.screenshot({ path: path.join(SHOTS, `record-${game}.png`) });
 
         // The shortest of them, watched: its recorded final screen.
         const at = newest.reduce((best, n, i) => (n.text.length < newest[best].text.length ? i : best), 0);
         const pick = newest[at];
         const screen = fs.readFileSync(path.join(RECORDINGS, `${pick.name}.screen`), 'latin1');
         await g.page.locator('#record ol button').nth(at).click();
+        assert.equal((await pageRecord(g.page)).open, false, 'the dialog gave way to the game');
         await g.page.waitForFunction(() => document.querySelector('#screen').dataset.state !== 'ended', null, { timeout: 30000 });
         await g.page.waitForFunction(() => document.querySelector('#screen').dataset.state === 'ended', null, { polling: 100, timeout: 600000 });
         const shown = await g.page.evaluate(() => document.querySelector('#screen').textContent);
         assert.equal(shown.split('\n').map((l) => l.trimEnd()).join('\n') + '\n', screen, `${pick.name} watched`);
         // Watching leaves the record as it was.
-        assert.deepEqual((await pageRecord(g.page)).rows, got.rows);
+        assert.deepEqual((await recordOf(g.page, games.length)).rows, got.rows);
         assert.deepEqual(g.errors, []);
       } finally {
         await context.close();
@@ -130,11 +134,16 @@ describe('the page\'s record of play', { concurrency: CASES_AT_ONCE }, () => {
     const context = await site.context();
     try {
       const g = await PageGame.open(context, pageUrl(site.server.url, 'cardelo', 7));
-      const empty = await pageRecord(g.page);
-      assert.equal(empty.hidden, false);
-      assert.match(empty.text, /No finished games yet/);
+      await g.page.click('#showrecord');
+      await g.page.waitForFunction(() => /No finished games yet/.test(document.querySelector('#record').textContent));
+      // Its keys are its own: the game takes none of them, and Escape closes it.
+      await g.page.keyboard.press('n');
+      await g.page.keyboard.press('Escape');
+      assert.equal((await pageRecord(g.page)).open, false);
+      assert.equal(await g.keysRead(), 0);
       for (const k of ['n', 'n', '9', '9', '9']) await g.press(k);
       await g.page.keyboard.press('Enter');
+      await g.page.waitForFunction(() => document.querySelector('#screen').dataset.state === 'ended');
       const got = await recordOf(g.page, 1);
       const journal = await g.page.evaluate(() => window.gameJournal());
       const want = terminalRecord('cardelo', [{ started: Date.now(), text: journal }]);
