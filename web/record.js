@@ -1,8 +1,9 @@
 // "Your record": how the player has done over the finished games this
-// browser keeps, in a dialog the header's button opens. The game itself
-// works it out (--record --json), in a worker of its own beside the one
-// playing, from the kept journals played again silently; the page only
-// draws what it says. Each of the latest games is a button that watches it.
+// browser keeps, in a dialog that its button beside the journal's controls
+// opens. The game itself works it out (--record --json), in a worker of its
+// own beside the one playing, from the kept journals played again
+// silently; the page only draws what it says. Each of the latest games is
+// a button that watches it.
 import { bytesOf, finished, localStamp } from './journal.js';
 import { FromGame, ToGame } from './protocol.js';
 

@@ -1,4 +1,4 @@
-// "Your record" on a game page, a dialog from the header's button: worked
+// "Your record" on a game page, a dialog from its button: worked
 // out by the game from the finished journals the browser keeps, the same
 // figures as the terminal's --record of the same journals; a game that ends
 // counts at once; each of the latest games watches its own game to its
