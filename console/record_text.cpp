@@ -92,8 +92,8 @@ std::string record_table(const Record& r) {
         }
     }
     if (r.skipped > 0) {
-        out += "\n" + std::to_string(r.skipped) + (r.skipped == 1 ? " journal is" : " journals are") +
-               " not counted: unreadable, or no longer played to its end by this version.\n";
+        out += "\n" + std::to_string(r.skipped) + (r.skipped == 1 ? " journal" : " journals") +
+               " not counted: unreadable, or no longer played to the end.\n";
     }
     return out;
 }

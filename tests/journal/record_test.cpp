@@ -266,7 +266,10 @@ using RecordText = InUtc;
 
 TEST_F(RecordText, EveryLineOfTheTableFitsIn80Columns) {
     for (const std::string game : {"voyzen", "cardelo"}) {
-        const Record r = console::build_record(game, entry_of(game), kept(recordings(game)));
+        auto journals = kept(recordings(game));
+        // Many not counted too: their line keeps to the width.
+        for (int i = 0; i < 1000; ++i) journals.push_back({i, "unreadable", std::nullopt});
+        const Record r = console::build_record(game, entry_of(game), journals);
         const std::string table = console::record_table(r);
         std::istringstream lines(table);
         std::string line;
@@ -317,7 +320,7 @@ TEST_F(RecordText, TheTableWithNothingFinishedYetAndWithJournalsNotCounted) {
     EXPECT_NE(table.find("Hands played                                       0\n"), std::string::npos) << table;
     EXPECT_NE(table.find("Best closing bankroll                              -\n"), std::string::npos) << table;
     EXPECT_NE(table.find("No finished sessions yet.\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("\n2 journals are not counted: unreadable, or no longer played to its end by this version.\n"),
+    EXPECT_NE(table.find("\n2 journals not counted: unreadable, or no longer played to the end.\n"),
               std::string::npos)
         << table;
 }

@@ -384,7 +384,7 @@ TEST(Record, CountsTheFinishedGamesTheEditionKeepsWithoutOpeningIt) {
     // no journal counted apart.
     EXPECT_NE(table.find("Trips flown                                        2\n"), std::string::npos) << table;
     EXPECT_NE(table.find("  Quit                                             2\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("\n1 journal is not counted"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n1 journal not counted"), std::string::npos) << table;
 
     NullEdition json("");
     json.shelf.kept = edition.shelf.kept;
