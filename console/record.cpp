@@ -91,7 +91,7 @@ Record build_record(std::string game, const GameEntry& entry, const std::vector<
         auto at = record.last.begin();
         while (at != record.last.end() && newer(*at, k.started_us, k.id)) ++at;
         if (at - record.last.begin() < static_cast<std::ptrdiff_t>(kRecordLast)) {
-            record.last.insert(at, {k.started_us, k.id, std::move(*outcome)});
+            record.last.insert(at, {k.started_us, k.id, *outcome});
             if (record.last.size() > kRecordLast) record.last.pop_back();
         }
     }
