@@ -19,6 +19,11 @@
 # page's pages).
 
 function(add_frontend function)
+  # A game declared before would have no program of this front end.
+  get_property(declared GLOBAL PROPERTY GAMES)
+  if(declared)
+    message(FATAL_ERROR "add_frontend(${function}) comes after add_game(${declared}): front ends are added first")
+  endif()
   set_property(GLOBAL APPEND PROPERTY GAMES_FRONTENDS ${function})
 endfunction()
 

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "console/journal_recorder.h"
 #include "console/options.h"
 #include "console/safe_text.h"
 #include "console/screen.h"
 
 namespace console {
+
+std::string journal_size_text(std::size_t bytes) {
+    if (bytes % 1'000'000 == 0) return std::to_string(bytes / 1'000'000) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
 namespace {
 
 // A message shows at most this much of a line it quotes.

@@ -3,11 +3,6 @@
 #include <utility>
 
 namespace console {
-std::string journal_size_text(std::size_t bytes) {
-    if (bytes % 1'000'000 == 0) return std::to_string(bytes / 1'000'000) + " MB";
-    return std::to_string(bytes) + " bytes";
-}
-
 JournalRecorder::JournalRecorder(std::string header, JournalSink* sink, std::size_t cap)
     : sink_(sink), cap_(cap), held_(std::move(header)) {}
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/clock.h"
+#include "console/console.h"
 #include "console/speaker.h"
 
 namespace console {

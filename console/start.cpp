@@ -1,4 +1,4 @@
-#include "console/start.h"
+#include "console/frontend.h"
 
 #include <chrono>
 #include <exception>
@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/journal_playback.h"
+#include "console/journal_recorder.h"
 #include "console/safe_text.h"
 
 namespace console {

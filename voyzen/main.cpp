@@ -1,5 +1,5 @@
 // The voyzen program, the same for every front end.
-#include "console/play.h"
+#include "console/frontend.h"
 #include "voyzen/core/record.h"
 #include "voyzen/game_info.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "console/keys.h"
-#include "console/play.h"
+#include "console/frontend.h"
 
 namespace console::pipe {
 namespace {

@@ -8,7 +8,9 @@
 
 #include <string>
 
-#include "console/start.h"
+#include "console/clock.h"
+#include "console/frontend.h"
+#include "console/speaker.h"
 
 namespace console::pipe {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/clock.h"
+#include "console/micros.h"
 
 namespace console::synth {
 

@@ -22,8 +22,7 @@
 #include <vector>
 
 #include "console/audio.h"
-#include "console/play.h"
-#include "console/start.h"
+#include "console/frontend.h"
 #include "journal_files.h"
 #include "quiet_stderr.h"
 #include "signals.h"

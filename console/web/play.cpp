@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "console/play.h"
-#include "console/start.h"
+#include "console/frontend.h"
 #include "host.h"
 #include "web_clock.h"
 #include "web_frontend.h"

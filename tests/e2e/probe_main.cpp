@@ -23,7 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/play.h"
+#include "console/console.h"
+#include "console/frontend.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/start.h"
+#include "console/clock.h"
+#include "console/frontend.h"
+#include "console/speaker.h"
 
 namespace null_frontend {
 

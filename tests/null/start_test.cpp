@@ -10,7 +10,7 @@
 
 #include "cardelo/table.h"
 #include "console/journal.h"
-#include "console/start.h"
+#include "console/frontend.h"
 #include "null_frontend.h"
 #include "voyzen/core/game.h"
 #include "voyzen/core/record.h"

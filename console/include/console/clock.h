@@ -6,19 +6,9 @@
 
 #include <cstdint>
 
+#include "console/frontend.h"
+
 namespace console {
-
-// Microseconds on a clock's own scale.
-using Micros = std::int64_t;
-
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual Micros now() const = 0;
-    // Blocks until now() >= t. A real clock may throw when a signal asks the
-    // program to stop (see Interrupted in console.h).
-    virtual void sleep_until(Micros t) = 0;
-};
 
 // CLOCK_MONOTONIC, slept on with absolute deadlines.
 class RealClock : public Clock {

@@ -13,47 +13,13 @@
 
 #include "console/cents.h"
 #include "console/clock.h"
+#include "console/frontend.h"
 #include "console/pacer.h"
 #include "console/random.h"
 #include "console/screen.h"
 #include "console/speaker.h"
 
 namespace console {
-
-inline constexpr int kEnter = 13;
-inline constexpr int kEsc = 27;
-inline constexpr int kBackspace = 8;
-
-// A signal asked the program to stop; it exits with 128 + signo.
-struct Interrupted : std::runtime_error {
-    explicit Interrupted(int signo)
-        : std::runtime_error("interrupted by signal"), signo(signo) {}
-    int signo;
-};
-
-// The input is closed or the terminal is gone: nothing more can be read.
-struct InputClosed : std::runtime_error {
-    InputClosed() : std::runtime_error("input closed") {}
-};
-
-// Where keys come from and where the screen goes.
-class Frontend {
-public:
-    virtual ~Frontend() = default;
-    // Shows the screen model. Called before every read and every wait.
-    virtual void present(const Screen& screen) = 0;
-    // Blocks for the next key, already mapped: ENTER 13, ESC 27, backspace 8,
-    // printable characters as typed. Throws Interrupted or InputClosed.
-    virtual int read_key() = 0;
-    // The next key of a typed line after its first one (line input reads
-    // the first with read_key), for a key source that paces a line's keys.
-    virtual int read_line_key() { return read_key(); }
-    virtual void bell() = 0;
-    // Seconds since the epoch.
-    virtual std::int64_t time_now() { return static_cast<std::int64_t>(std::time(nullptr)); }
-    // Forgets the keys typed ahead that no read has taken yet.
-    virtual void drop_typed_ahead() {}
-};
 
 class Console {
 public:

@@ -42,6 +42,10 @@ inline constexpr int kJournalFormat = 1;
 // The format of a journal that says where it came from.
 inline constexpr int kJournalFormatWithOrigin = 2;
 inline constexpr std::size_t kJournalLineWidth = 72;
+// A journal longer than this (a stuck key, a paste) stops being written.
+inline constexpr std::size_t kJournalCap = 10'000'000;
+// A journal's size as a note says it: "10 MB", "1000 bytes".
+std::string journal_size_text(std::size_t bytes);
 // The line that ends a finished journal.
 inline constexpr std::string_view kJournalEnd = "end";
 // The longest id a from line names.

@@ -13,36 +13,10 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/frontend.h"
 #include "console/journal.h"
 
 namespace console {
-
-// A journal longer than this (a stuck key, a paste) stops being written.
-inline constexpr std::size_t kJournalCap = 10'000'000;
-
-// A journal's size as a note says it: "10 MB", "1000 bytes".
-std::string journal_size_text(std::size_t bytes);
-
-// Where a journal's text goes.
-class JournalSink {
-public:
-    virtual ~JournalSink() = default;
-    // Appends `bytes` with one write, so that what is kept is a whole
-    // journal after each. False when they could not be kept; the sink then
-    // keeps nothing more, and failure() says why in a few words.
-    virtual bool append(std::string_view bytes) noexcept = 0;
-    virtual std::string failure() const = 0;
-};
-
-// Where an edition keeps its journals.
-class JournalStore {
-public:
-    virtual ~JournalStore() = default;
-    // A sink for the journal of a game started at `started_us`
-    // (microseconds since the epoch). Nothing is kept until its first
-    // append, so a game that reads no key leaves no journal.
-    virtual std::unique_ptr<JournalSink> create(std::int64_t started_us) = 0;
-};
 
 class JournalRecorder {
 public:
@@ -84,16 +58,12 @@ private:
 
 // The front end of a game that keeps a journal: every key read from
 // `inner` goes to the recorder before the game has it.
-class JournalTap : public Frontend {
+class JournalTap : public ForwardingFrontend {
 public:
-    JournalTap(Frontend& inner, JournalRecorder& recorder) : inner_(inner), recorder_(recorder) {}
+    JournalTap(Frontend& inner, JournalRecorder& recorder) : ForwardingFrontend(inner), recorder_(recorder) {}
 
-    void present(const Screen& screen) override { inner_.present(screen); }
-    int read_key() override { return kept(inner_.read_key()); }
-    int read_line_key() override { return kept(inner_.read_line_key()); }
-    void bell() override { inner_.bell(); }
-    std::int64_t time_now() override { return inner_.time_now(); }
-    void drop_typed_ahead() override { inner_.drop_typed_ahead(); }
+    int read_key() override { return kept(ForwardingFrontend::read_key()); }
+    int read_line_key() override { return kept(ForwardingFrontend::read_line_key()); }
 
 private:
     int kept(int key) {
@@ -101,7 +71,6 @@ private:
         return key;
     }
 
-    Frontend& inner_;
     JournalRecorder& recorder_;
 };
 

@@ -10,11 +10,10 @@
 #include <memory>
 
 #include "console/clock.h"
+#include "console/frontend.h"
 #include "console/screen.h"
 
 namespace console {
-
-class Frontend;
 
 class Pacer {
 public:

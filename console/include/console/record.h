@@ -15,10 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/journal.h"
 
 namespace console {
+
+class Console;
 
 // The most values a game's record may have.
 inline constexpr std::size_t kRecordValuesMax = 4;
