@@ -9,12 +9,18 @@ import { FromSpeaker, SpeakerControl, ToGame } from './protocol.js';
 // The page's one audio context, made when a game first turns sound on and
 // kept for the games after it (paused between them), with the worklet's
 // module and synth.wasm loaded once, so that Play again loads nothing. Made
-// again if it was closed or could not load.
-let pageSound = null;  // {ctx, loaded (synth.wasm's bytes), owner (a GameAudio), allowed}
+// again if it was closed or could not load. Every game's node plays
+// through `out`, the page's volume: muting turns it down, so that the game
+// and its worklet play on exactly as they would, unheard.
+let pageSound = null;  // {ctx, out (a GainNode), loaded (synth.wasm's bytes), owner (a GameAudio), allowed}
+let muted = false;
+const level = () => (muted ? 0 : 1);
 function soundAt(rate) {
   if (pageSound && pageSound.ctx.state !== 'closed' && pageSound.ctx.sampleRate === rate) return pageSound;
   const ctx = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
-  const sound = { ctx, loaded: null, owner: null, allowed: false };
+  const out = new GainNode(ctx, { gain: level() });
+  out.connect(ctx.destination);
+  const sound = { ctx, out, loaded: null, owner: null, allowed: false };
   const synth = fetch('synth.wasm').then((r) => {
     if (!r.ok) throw new Error('synth.wasm could not be loaded (HTTP ' + r.status + ')');
     return r.arrayBuffer();
@@ -27,6 +33,14 @@ function soundAt(rate) {
   pageSound = sound;
   return sound;
 }
+
+// The page's output off (true) or on, for the game playing and the ones
+// after it; a few milliseconds' fade, not a click.
+export function setMuted(on) {
+  muted = on;
+  if (pageSound) pageSound.out.gain.setTargetAtTime(level(), pageSound.ctx.currentTime, 0.005);
+}
+export function isMuted() { return muted; }
 
 export class GameAudio {
   // `game` is the worker of this game: post(message, transfer) and
@@ -76,7 +90,7 @@ export class GameAudio {
       this.node = node;
       node.port.onmessage = (e) => this.fromSpeaker(e.data);
       node.onprocessorerror = () => this.silent('the synth stopped');
-      node.connect(ctx.destination);
+      node.connect(sound.out);
       if (ctx.state !== 'running') {
         // Paused since the last game, or not yet allowed by the browser.
         if (!sound.allowed) this.note('Sound is waiting for the browser to allow it: press a key or tap the page.');
@@ -201,9 +215,9 @@ export class GameAudio {
   }
 
   // `state` is the context's: "suspended" while paused at a prompt, and
-  // `played` grows only while it runs.
+  // `played` grows only while it runs (muted too: only the output is off).
   stats() {
-    return { state: this.ctx ? this.ctx.state : 'none', played: this.played, underruns: this.underruns };
+    return { state: this.ctx ? this.ctx.state : 'none', played: this.played, underruns: this.underruns, muted };
   }
 
   // Every sample the worklet has output, and the events it applied at their

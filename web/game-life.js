@@ -3,8 +3,30 @@
 // "ended" or "error". A game after one that ended runs in the same worker,
 // so Play again fetches nothing. Keys go to the worker; what it sends back
 // goes to the screen, the sound and the counts that tests and tools read.
-import { GameAudio } from './audio.js';
+import { GameAudio, isMuted } from './audio.js';
 import { FromGame, ToGame } from './protocol.js';
+
+// What went wrong, in a player's words; the game's own line goes under it.
+export const Trouble = Object.freeze({
+  link: 'This link to a game is damaged or cut short.',
+  file: 'This file is not a journal the game can play.',
+  seed: 'This address asks for a game by a number the game does not have.',
+  load: 'The game could not be loaded. Check the connection, then try again.',
+  stopped: 'The game stopped on an error.',
+  browser: 'This browser cannot run the game.',
+});
+
+// What a journal's game says first: whether it plays (null) or the line
+// that refuses it, and in what words.
+function verdictOf(m, game, journalWords) {
+  switch (m.type) {
+    case FromGame.playing: case FromGame.ended: return null;
+    case FromGame.declined: return { message: m.message, words: journalWords };
+    case FromGame.failed: return { message: game + ' ' + m.message + '.', words: Trouble.stopped };
+    case FromGame.refused: return { message: m.message + ': ?seed= takes ' + m.seeds + '.', words: Trouble.seed };
+  }
+  return undefined;
+}
 
 // The compiled game, or why it could not be had.
 function loadModule(file) {
@@ -26,6 +48,8 @@ export class GameLife {
     this.game = game;
     this.baseArgs = args;
     this.args = args;
+    this.how = {};         // how the game on the screen was started
+    this.retry = true;     // whether a new game could start after a failure
     this.capture = capture;
     this.view = view;
     this.module = null;
@@ -49,6 +73,7 @@ export class GameLife {
   // `how`: {args, journal: {name, bytes}} for a game that plays a journal;
   // by default a new game with the address's options.
   start(how = {}) {
+    this.how = how;
     this.args = how.args ?? this.baseArgs;
     if (this.onStarting) this.onStarting(how);
     this.sent = 0;
@@ -59,6 +84,7 @@ export class GameLife {
     this.running = false;
     this.runs++;
     const reuse = this.worker !== null && this.view.state === 'ended';
+    this.retry = true;
     this.view.setState('loading');
     this.view.say('');
     this.view.note('');
@@ -77,7 +103,8 @@ export class GameLife {
       w.onerror = (e) => {
         e.preventDefault();
         if (this.worker !== w) return;
-        this.fail(e.message ? 'The game stopped: ' + e.message : 'The game could not be loaded (' + this.game + '.js).');
+        if (e.message) this.fail('The game stopped: ' + e.message, { words: Trouble.stopped });
+        else this.fail('The game could not be loaded (' + this.game + '.js).', { words: Trouble.load });
       };
     }
     const run = this.runs;
@@ -86,20 +113,58 @@ export class GameLife {
       if (how.journal) w.postMessage({ type: ToGame.journal, name: how.journal.name, bytes: how.journal.bytes });
       w.postMessage({ type: ToGame.module, module: m });
     },
-                     (e) => { if (this.worker === w && this.runs === run) this.fail('The game could not start: ' + e.message + '.'); });
+                     (e) => { if (this.worker === w && this.runs === run) this.fail('The game could not start: ' + e.message + '.', { words: Trouble.load }); });
   }
 
-  // The promise of the game's compiled wasm, loaded once for the page.
+  // The game's wasm, compiled once; fetched again after a failure, so that
+  // trying again after a lost connection can work.
   compiled() {
-    if (!this.module) this.module = loadModule(this.game + '.wasm');
+    if (!this.module) {
+      const m = loadModule(this.game + '.wasm');
+      this.module = m;
+      m.catch(() => { if (this.module === m) this.module = null; });
+    }
     return this.module;
   }
 
-  fail(message) {
+  // Whether the game takes `how`'s journal, asked before the game on the
+  // screen gives way to it: the game reads it in a worker of its own, which
+  // goes as soon as the game has said. Resolves to null when it plays, else
+  // to {message, words}.
+  check(how) {
+    return new Promise((resolve) => {
+      const w = new Worker(this.game + '.js', { type: 'module', name: JSON.stringify(how.args) });
+      let said = false;
+      const done = (verdict) => {
+        if (said) return;
+        said = true;
+        w.terminate();
+        resolve(verdict);
+      };
+      const words = how.fromAddress ? Trouble.link : Trouble.file;
+      w.onmessage = (e) => {
+        const verdict = verdictOf(e.data, this.game, words);
+        if (verdict !== undefined) done(verdict);
+      };
+      w.onerror = (e) => {
+        e.preventDefault();
+        done({ message: 'The game stopped: ' + (e.message || 'it could not be loaded'), words: Trouble.stopped });
+      };
+      this.compiled().then((m) => {
+        w.postMessage({ type: ToGame.journal, name: how.journal.name, bytes: how.journal.bytes });
+        w.postMessage({ type: ToGame.module, module: m });
+      }, (e) => done({ message: 'The game could not start: ' + e.message + '.', words: Trouble.load }));
+    });
+  }
+
+  // `words` say what happened to the player; `retry` is false where trying
+  // again cannot help (the browser lacks what the game needs).
+  fail(message, { words = Trouble.stopped, retry = true } = {}) {
     this.running = false;
     this.waitingAt = -1;
+    this.retry = retry;
     this.view.setState('error');
-    this.view.say(message);
+    this.view.say(message, words);
     if (this.audio) this.audio.end();
     if (this.worker) this.worker.terminate();
     this.worker = null;
@@ -140,9 +205,13 @@ export class GameLife {
       case FromGame.playing: this.running = true; this.view.setState('playing'); break;
       case FromGame.openAudio: this.openAudio(m.rate, m.latency); break;
       case FromGame.ended: this.end(); break;
-      case FromGame.failed: this.fail(this.game + ' ' + m.message + '.'); break;
-      case FromGame.refused: this.fail(m.message + ': ?seed= takes ' + m.seeds + '.'); break;
-      case FromGame.declined: this.fail(m.message); break;
+      case FromGame.failed: case FromGame.refused: case FromGame.declined: {
+        const v = verdictOf(m, this.game, this.how.fromAddress ? Trouble.link : Trouble.file);
+        // A new game after a refused seed draws its own.
+        if (m.type === FromGame.refused) this.baseArgs = [];
+        this.fail(v.message, { words: v.words });
+        break;
+      }
       case FromGame.note: this.notes.push(m.text); this.view.note(this.notes.join(' ')); break;
       case FromGame.journal: if (this.onJournal) this.onJournal(m.text, m.started); break;
     }
@@ -177,6 +246,6 @@ export class GameLife {
   // Keys sent, taken by the game, dropped by its full keyboard buffer, and
   // waiting there when it last took one.
   keyCounts() { return { sent: this.sent, read: this.read, dropped: this.dropped, queued: this.queued }; }
-  speakerStats() { return this.audio ? this.audio.stats() : { state: 'none', played: 0, underruns: 0 }; }
+  speakerStats() { return this.audio ? this.audio.stats() : { state: 'none', played: 0, underruns: 0, muted: isMuted() }; }
   speakerCapture() { return this.audio ? this.audio.captured() : Promise.reject(new Error('no audio')); }
 }

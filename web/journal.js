@@ -3,10 +3,11 @@
 // each game, a game with no key yet displacing none; and the newest hundred
 // finished ones, for the record of play), the offer to resume
 // the newest other one, its download, a journal file dropped or chosen to
-// watch, and the share link that carries the game as it stands (#j= to
-// resume it, #w= to watch it). The game's own core reads and writes the
-// journal's text; the page only keeps it and hands it back.
-
+// watch, the links that carry the game as it stands (#j= to resume it, #w=
+// to watch it), and such an address typed into a page already open. The
+// game's own core reads and writes the journal's text; the page only keeps
+// it and hands it back.
+import { Trouble } from './game-life.js';
 import { JOURNAL_CAP, JOURNAL_END, JOURNAL_FORMAT_WITH_ORIGIN, JOURNAL_ORIGIN_ID_MAX } from './facts.js';
 
 // The core's cap on a journal: anything given longer is cut one byte past
@@ -223,9 +224,12 @@ export class PageJournals {
     this.mine = new Set();   // the locks this page holds or is letting go
     this.link = 0;     // the share link being made, newest wins
     this.onFinished = null;  // a game's finished journal was kept
+    this.asked = 0;    // a game in place of this one being checked, newest wins
+    this.me = null;    // this page's client id, as the lock manager has it
     this.resumeButton = doc.getElementById('resume');
     this.saveButton = doc.getElementById('save');
     this.share = doc.getElementById('share');
+    this.watchLink = doc.getElementById('watchlink');
     this.picker = doc.getElementById('watch');
     doc.getElementById('watchfile').addEventListener('click', (e) => { e.currentTarget.blur(); this.picker.click(); });
     life.onStarting = (how) => this.starting(how);
@@ -246,34 +250,80 @@ export class PageJournals {
       e.preventDefault();
       this.watch(file);
     });
+    // An address typed or pasted into the page once it is open.
+    doc.defaultView.addEventListener('hashchange', () => this.addressChanged());
   }
 
-  // The page's first game: the one in its address (#j= resumes it, #w=
-  // plays it for watching), else a new one.
-  async begin() {
+  // The game the address carries, as GameLife starts it (#j= resumes it,
+  // #w= plays it for watching); null when it carries none. Throws with what
+  // is wrong with the journal in it.
+  async addressed() {
     const m = /^#([jw])=(.*)$/s.exec(this.doc.location.hash);
-    if (!m) {
-      this.life.start();
-    } else {
-      let bytes;
-      try {
-        bytes = await decodeJournal(m[2]);
-      } catch (e) {
-        this.life.fail(`${this.game}: ${LINK_NAME}: ${e.message}`);
-        return this.offer();
-      }
-      const journal = { name: LINK_NAME, bytes };
-      if (m[1] === 'j') {
-        // It goes on in a journal of this browser's only once a key is played.
-        this.life.start({ args: ['--resume'], journal, kind: 'link', prefix: textOf(bytes) });
-      } else {
-        this.life.start({ args: [`--replay=${LINK_NAME}`], journal, kind: 'watch' });
-      }
+    if (!m) return null;
+    let bytes;
+    try {
+      bytes = await decodeJournal(m[2]);
+    } catch (e) {
+      throw new Error(`${this.game}: ${LINK_NAME}: ${e.message}`);
     }
+    const journal = { name: LINK_NAME, bytes };
+    // It goes on in a journal of this browser's only once a key is played.
+    if (m[1] === 'j') return { args: ['--resume'], journal, kind: 'link', prefix: textOf(bytes), fromAddress: true };
+    return { args: [`--replay=${LINK_NAME}`], journal, kind: 'watch', fromAddress: true };
+  }
+
+  // The page's first game: the one in its address, else a new one.
+  async begin() {
+    let how;
+    try {
+      how = await this.addressed();
+    } catch (e) {
+      this.life.fail(e.message, { words: Trouble.link });
+      return this.offer();
+    }
+    this.life.start(how ?? {});
     return this.offer();
   }
 
+  async addressChanged() {
+    let how;
+    try {
+      how = await this.addressed();
+    } catch (e) {
+      return this.refuse(e.message, Trouble.link, true);
+    }
+    if (how) await this.instead(how);
+  }
+
+  // Another game in place of the one on the screen, once the game has read
+  // its journal: one it refuses leaves the game on the screen as it was,
+  // and says why beside it.
+  async instead(how) {
+    const n = ++this.asked;
+    const verdict = await this.life.check(how);
+    if (n !== this.asked) return;  // another game started meanwhile
+    if (verdict) return this.refuse(verdict.message, verdict.words, how.fromAddress);
+    this.life.again(how);
+  }
+
+  refuse(message, words, fromAddress) {
+    this.life.view.say(message, words);
+    // Where the page plays on, a reload must not bring the refusal back.
+    if (fromAddress && this.life.view.state !== 'error') this.forgetAddress();
+  }
+
+  // The address stops naming a game that has left the screen, so that a
+  // reload does not bring that one back.
+  forgetAddress() {
+    const here = this.doc.location;
+    if (!/^#[jw]=/.test(here.hash)) return;
+    const history = this.doc.defaultView.history;
+    history.replaceState(history.state, '', here.pathname + here.search);
+  }
+
   starting(how) {
+    ++this.asked;
+    if (!how.fromAddress) this.forgetAddress();
     this.release();
     if (how.kind === 'kept') {
       this.current = { id: how.id, started: how.started, text: how.text };
@@ -344,28 +394,40 @@ export class PageJournals {
   }
 
   async watch(file) {
-    const bytes = new Uint8Array(await file.slice(0, CAP + 1).arrayBuffer());
-    this.watchBytes(file.name, bytes);
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.slice(0, CAP + 1).arrayBuffer());
+    } catch (e) {
+      return this.refuse(`${this.game}: ${file.name}: cannot be read (${e.message})`, Trouble.file, false);
+    }
+    return this.watchBytes(file.name, bytes);
   }
 
+  // A journal's bytes played back for watching, in place of the game on the screen.
   watchBytes(name, bytes) {
-    this.life.again({ args: [`--replay=${name}`], journal: { name, bytes }, kind: 'watch' });
+    return this.instead({ args: [`--replay=${name}`], journal: { name, bytes }, kind: 'watch' });
   }
 
-  // The share link, kept current: the page's address with the journal.
+  // The links, kept current: the page's address with the journal, to go
+  // on with the game (#share) or to watch it (#watchlink).
   async showLink() {
     const text = this.current.text;
     const n = ++this.link;
+    const links = [[this.share, 'j'], [this.watchLink, 'w']];
     if (text === '' || typeof CompressionStream !== 'function') {
-      this.share.hidden = true;
-      this.share.removeAttribute('href');
+      for (const [a] of links) {
+        a.hidden = true;
+        a.removeAttribute('href');
+      }
       return;
     }
     const code = await encodeJournal(text);
     if (n !== this.link) return;
     const here = this.doc.location;
-    this.share.href = `${here.origin}${here.pathname}#j=${code}`;
-    this.share.hidden = false;
+    for (const [a, mark] of links) {
+      a.href = `${here.origin}${here.pathname}#${mark}=${code}`;
+      a.hidden = false;
+    }
   }
 
   // Another page of this browser playing a kept journal holds a lock named
@@ -387,17 +449,31 @@ export class PageJournals {
     this.lock = null;
   }
 
+  // A lock let go a moment ago may still show as held: it is told from
+  // another page's by the holder's client id, not only by its name.
   async heldElsewhere() {
     const out = new Set();
     if (!navigator.locks || !this.shelf) return out;
     try {
+      this.me ??= this.whoAmI();
+      const me = await this.me;
       const state = await navigator.locks.query();
       for (const l of state.held ?? []) {
-        if (l.name.startsWith(this.shelf.prefix) && !this.mine.has(l.name)) {
+        if (l.name.startsWith(this.shelf.prefix) && !this.mine.has(l.name) && !(me && l.clientId === me)) {
           out.add(l.name.slice(this.shelf.prefix.length));
         }
       }
     } catch {}
     return out;
+  }
+
+  // This page's client id: the holder of a lock of its own.
+  whoAmI() {
+    const name = `page.${Math.random().toString(36).slice(2)}`;
+    return navigator.locks.request(name, { ifAvailable: true }, async (lock) => {
+      if (!lock) return null;
+      const state = await navigator.locks.query();
+      return (state.held ?? []).find((l) => l.name === name)?.clientId ?? null;
+    }).catch(() => null);
   }
 }

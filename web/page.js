@@ -1,12 +1,15 @@
 // A game page: the screen, the keys and the game's life, joined; the
 // browser checked for what the game needs; and the hooks for tests and
 // tools.
-import { GameLife } from './game-life.js';
+import { fullScreen, newGameButton, soundSwitch } from './controls.js';
+import { GameLife, Trouble } from './game-life.js';
 import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
 import { whenBegun } from './offline.js';
 import { PageRecord } from './record.js';
 import { ScreenView } from './screen-view.js';
+import { shareLinks } from './share.js';
+import { keepAwake } from './wake-lock.js';
 
 // The value of the address's first `name` parameter as the address holds
 // it, not decoded: decoding would make "+5" a " 5" and "%00" a character
@@ -40,6 +43,11 @@ whenBegun(() => life.begun());
 let storage = null;
 try { storage = window.localStorage; } catch {}
 const journals = new PageJournals({ game: document.body.dataset.game, doc: document, life, storage });
+newGameButton(document, life, view);
+soundSwitch(document, storage);
+fullScreen(document);
+keepAwake(document, view);
+shareLinks(document, (text) => view.spoken.say(text));
 const record = new PageRecord({
   game: document.body.dataset.game,
   doc: document,
@@ -52,7 +60,8 @@ journals.onFinished = () => record.refresh();
 takeKeys(document, (code) => !record.isOpen() && life.sendKey(code));
 
 // For tests and tools. `underruns` counts the worklet's late blocks: blocks
-// it rendered holding a request that came too late for its sample.
+// it rendered holding a request that came too late for its sample; `muted`
+// says whether the player has turned the page's output off.
 window.speakerStats = () => life.speakerStats();
 window.gameWaiting = () => life.waiting();
 window.keysRead = () => life.keysRead();
@@ -66,9 +75,9 @@ window.speakerCapture = () => life.speakerCapture();
 if (view.state === 'error') {
   // The page's own script has said why it cannot start (opened as a file).
 } else if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
-  life.fail('This browser cannot run WebAssembly, which the game needs.');
+  life.fail('This browser cannot run WebAssembly, which the game needs.', { words: Trouble.browser, retry: false });
 } else if (typeof Worker !== 'function') {
-  life.fail('This browser cannot run the game: it has no web workers.');
+  life.fail('This browser cannot run the game: it has no web workers.', { words: Trouble.browser, retry: false });
 } else {
   journals.begin();
 }

@@ -1,7 +1,7 @@
 // What the player sees of a game: the 80x25 screen and its cursor, the
 // bell's flash, the state the screen is in, the lines under it (what went
-// wrong, notes on the sound) and the Play again button; and what a screen
-// reader says of it.
+// wrong, in a player's words and then in the game's, notes on the sound)
+// and the Play again button; and what a screen reader says of it.
 import { Spoken } from './spoken.js';
 
 export class ScreenView {
@@ -10,10 +10,15 @@ export class ScreenView {
     this.frame = doc.getElementById('frame');
     this.cursor = doc.getElementById('cursor');
     this.status = doc.getElementById('status');
+    this.problem = doc.getElementById('problem');
     this.notes = doc.getElementById('note');
     this.again = doc.getElementById('again');
     this.spoken = new Spoken(doc.getElementById('spoken'));
+    this.watchers = [];
   }
+
+  // `f(state)` after each change of state.
+  onState(f) { this.watchers.push(f); }
 
   // 'loading', 'playing', 'ended' or 'error', as #screen's data-state.
   get state() { return this.screen.dataset.state; }
@@ -23,9 +28,15 @@ export class ScreenView {
     if (state === 'ended') this.spoken.announce();
     this.screen.dataset.state = state;
     performance.mark(state);  // for measurements: when each state began
+    for (const f of this.watchers) f(state);
   }
 
-  say(text) { this.status.textContent = text; }
+  // What went wrong: `words` for the player, `text` the game's own line
+  // (what the terminal would print), under them.
+  say(text, words = '') {
+    this.problem.textContent = words;
+    this.status.textContent = text;
+  }
   note(text) { this.notes.textContent = text; }
 
   show(text, col, row) {

@@ -34,6 +34,10 @@ export class Spoken {
     this.region.textContent = '';
   }
 
+  // A word of the page's own, not of the game's screen ("Link copied"),
+  // said at once; the next announcement of the screen takes its place.
+  say(text) { this.region.textContent = text; }
+
   show(text) { this.screen = text; }
   bell() { this.rang = true; }
 
