@@ -2,7 +2,8 @@
 //
 // - resuming a 5,000-key journal with `cardelo --resume`, from the start of
 //   the program to its screen drawn and the game waiting for the next key
-//   (goal: under 100 ms, the median of the runs);
+//   (goal: under 100 ms, the median of the runs), its sound going to a
+//   private sound server (tests/sound_server), awake;
 // - what a key's journal write adds to the wait for the next key: keys
 //   typed into a bet line (a digit, then Backspace, and again), each timed
 //   from its byte written to the terminal until the game waits for the
@@ -26,6 +27,7 @@
 #include "long_journal.h"
 #include "project/version.h"
 #include "pty_harness.h"
+#include "sound_server.h"
 #include "support/state_home.h"
 #include "verdict.h"
 
@@ -51,9 +53,16 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The games' sound goes to a private sound server, as a player's does (the
+// journal resumed has sound on); none started, no figure with a goal.
+std::unique_ptr<sound_server::Server> server;
+
 e2e::Options in(const StateHome& home) {
     e2e::Options o;
-    o.env = {home.env(), "SDL_AUDIODRIVER=dummy"};
+    o.env = {home.env()};
+    if (server) {
+        for (const std::string& e : server->client_env()) o.env.push_back(e);
+    }
     o.stderr_path = "/dev/null";
     return o;
 }
@@ -68,6 +77,10 @@ Figures figures;
 
 // From the program's start until its screen is drawn and it waits for a key.
 void ResumeInATerminal(benchmark::State& state) {
+    if (!server) {
+        state.SkipWithError("no sound server");
+        return;
+    }
     StateHome home("journal-play-bench");
     const std::string text = bench::long_journal(kKeys, 4711, project::version);
     fs::create_directories(home.root() / "cardelo");
@@ -138,6 +151,9 @@ BENCHMARK(KeyWaitWithAndWithoutAJournal)->Unit(benchmark::kMillisecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string why;
+    server = sound_server::Server::start({}, &why);
+    if (!server) std::printf("no sound server, so the resume is not measured: %s\n", why.c_str());
     if (!bench::run_benchmarks(argc, argv)) return 1;
     if (!figures.error.empty()) std::printf("\n%s\n", figures.error.c_str());
     const double resume = median(figures.resume_ms);

@@ -15,7 +15,7 @@
 //   - the opening effect's start when the sink was suspended before, and
 //     when it was awake, from its first request and from the answer;
 //   - the terminal game's CPU at a prompt, and the server's, sound on and off;
-//   - whether SDL is loaded before the player turns sound on.
+//   - the shared libraries the trip has loaded at its first question.
 // "At the sink" is when the server takes the sample from the stream and
 // mixes it (a sound card plays it its own latency later); the recording
 // places that within about 2 ms.
@@ -709,9 +709,11 @@ int main() {
     }
     if (only("start")) {
         const Start s = start(*server, 10);
-        std::printf("%-48s %d shared libraries, SDL %s; the title after %.1f ms (median of 10)   goal no SDL   %s\n",
+        // SDL comes up beside the title, so that the first sound is on
+        // time; what an answer N leaves is sound_start_bench's figure.
+        std::printf("%-48s %d shared libraries, SDL %s; the title after %.1f ms (median of 10)   no goal: for comparison\n",
                     "the trip at its first question, sound not on:", s.libraries, s.sdl ? "among them" : "not loaded",
-                    s.title_ms, verdict(s.libraries > 0 && !s.sdl));
+                    s.title_ms);
     }
     return 0;
 }

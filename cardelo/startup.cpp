@@ -19,10 +19,13 @@ void Game::intro() {
     con.printf("CARDELO");
     const char ch = ask(23, 23, "Do you want instructions?  Y or N  ", "yYnN");
     if (ch == 'y' || ch == 'Y') instruct();
+    con.offer_sound();
     t.s = ask(23, 23, "Do you want sound effects?  Y or N  ", "yYnN");
     if (sound_on()) {
         con.enable_sound();
         sound::introsnd(con);
+    } else {
+        con.decline_sound();
     }
 }
 

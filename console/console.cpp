@@ -139,6 +139,9 @@ void Console::enable_sound() {
     reanchor();
 }
 
+void Console::offer_sound() { speaker_.offer(); }
+void Console::decline_sound() { speaker_.decline(); }
+
 void Console::fix_seed(std::uint16_t seed) {
     fixed_seed_ = seed;
     random_.seed_with(seed);

@@ -22,10 +22,23 @@ void Resume::go_live() {
     // The game's timeline goes on from where the journal left it: no jump
     // back, and no waiting for the time the journal took.
     offset_ = virtual_now_ - live_clock_.now();
-    if (opened_) live_speaker_.open();
-    if (tone_) live_speaker_.sound(*tone_, virtual_now_ - offset_);
+    // The screen first: the device comes up beside it (prepare, at the
+    // start) and is opened for the first tone, which comes after the next
+    // key, unless a tone was left sounding.
     if (screen_ != nullptr) live_frontend_.present(*screen_);
+    open_pending_ = opened_;
+    if (opened_) live_speaker_.offer();
+    if (tone_) {
+        open_live();
+        live_speaker_.sound(*tone_, virtual_now_ - offset_);
+    }
     if (on_live_) on_live_();
+}
+
+void Resume::open_live() {
+    if (!open_pending_) return;
+    open_pending_ = false;
+    live_speaker_.open();
 }
 
 void Resume::Keys::present(const Screen& screen) {
@@ -64,7 +77,10 @@ void Resume::Time::sleep_until(Micros t) {
 }
 
 void Resume::Sound::sound(std::int16_t hz, Micros at) {
-    if (r_.live_) return r_.live_speaker_.sound(hz, at - r_.offset_);
+    if (r_.live_) {
+        r_.open_live();
+        return r_.live_speaker_.sound(hz, at - r_.offset_);
+    }
     // Only what is left sounding when the game goes live is heard.
     switch (pc_timer::classify(hz).effect) {
     case pc_timer::Effect::Unchanged: break;
@@ -74,14 +90,28 @@ void Resume::Sound::sound(std::int16_t hz, Micros at) {
 }
 
 void Resume::Sound::nosound(Micros at) {
-    if (r_.live_) return r_.live_speaker_.nosound(at - r_.offset_);
+    if (r_.live_) {
+        r_.open_live();
+        return r_.live_speaker_.nosound(at - r_.offset_);
+    }
     r_.tone_.reset();
+}
+
+void Resume::Sound::prepare() { r_.live_speaker_.prepare(); }
+
+// The journal's own question is answered from the journal: nothing to
+// bring up for it.
+void Resume::Sound::offer() {
+    if (r_.live_) r_.live_speaker_.offer();
 }
 
 void Resume::Sound::open() {
     if (r_.live_) return r_.live_speaker_.open();
     r_.opened_ = true;
 }
+
+// Nothing is kept for an answer N, even one inside the journal.
+void Resume::Sound::decline() { r_.live_speaker_.decline(); }
 
 // Only live does the timeline run ahead of the clock: while the keys go
 // through, nothing is heard and the clock does not wait.
@@ -92,7 +122,11 @@ void Resume::Sound::waiting_for_key() {
 }
 
 void Resume::Sound::key_answered() {
-    if (r_.live_) r_.live_speaker_.key_answered();
+    if (!r_.live_) return;
+    // Before the timeline goes on from the key, so a wait for the device
+    // delays the tones after it rather than cutting them.
+    r_.open_live();
+    r_.live_speaker_.key_answered();
 }
 
 void Resume::Sound::silence_now() {

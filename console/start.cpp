@@ -144,6 +144,11 @@ int start_game(int argc, char** argv, const GameInfo& info, const GameEntry& ent
         return ending.status;
     }
 
+    // Sound may be turned on at the first question: a device that takes a
+    // while to come up starts now, beside the title (or the replay of a
+    // resumed game), and is let go if the answer is N.
+    parts->speaker.prepare();
+
     // The seed the game uses, fixed so that its journal knows it: the one
     // asked for, the journal's, or the clock's as the games take it.
     const std::uint16_t seed = options.seed     ? *options.seed

@@ -77,7 +77,8 @@ struct AudioSpeaker::Impl {
     // The device's pace is in real time whatever the game's clock is.
     RealClock real;
     const audio::SdlLibrary* sdl = nullptr;
-    bool tried = false;
+    bool tried = false;     // open() or decline() has been called
+    bool prepared = false;  // prepare() has been called
     bool subsystem = false;
     bool stopped = false;  // silence_now: nothing more is played
     std::int64_t dropped = 0;
@@ -111,6 +112,15 @@ struct AudioSpeaker::Impl {
     std::atomic<std::int64_t> session_start{0};
     std::atomic<Micros> woke_after{-1};
 
+    // Bringing the output up before the player answers (prepare): a thread
+    // of the speaker's own loads SDL and opens the resting device, whose
+    // stream wakes the server's output; once the answer is near (offer) or
+    // given, the playing device, until it plays at its pace. What it sets
+    // is the game thread's once it has been joined.
+    std::thread starter;
+    bool cancel = false;   // under the mutex: let everything go
+    bool offered = false;  // under the mutex: the playing device is wanted
+
     // Published by the callback.
     std::atomic<std::int64_t> calls{0};
     std::atomic<Micros> last_call{0};
@@ -131,6 +141,26 @@ struct AudioSpeaker::Impl {
     std::atomic<std::size_t> traced{0};
 
     void push(Event::Kind kind, std::int16_t hz, Micros at);
+    // SDL loaded and its audio started (once; again after a failure).
+    bool start_audio(std::string* why);
+    void warm_up();
+    bool cancelled() const {
+        std::lock_guard lock(mutex);
+        return cancel;
+    }
+    void tell_starter(bool cancelling) {
+        std::lock_guard lock(mutex);
+        (cancelling ? cancel : offered) = true;
+        wake.notify_all();
+    }
+    void join_starter(bool cancelling) {
+        tell_starter(cancelling);
+        if (starter.joinable()) starter.join();
+    }
+    void set_note(std::string text) {
+        std::lock_guard lock(mutex);
+        note = std::move(text);
+    }
     // The game waits for a key (or has its key): the keeper's to act on.
     void set_prompt(bool waiting);
     void silence() {
@@ -313,6 +343,56 @@ void AudioSpeaker::Impl::keep() {
     sdl->TLSCleanup();
 }
 
+bool AudioSpeaker::Impl::start_audio(std::string* why) {
+    if (subsystem) return true;
+    if (sdl == nullptr) {
+        std::string reason;
+        sdl = audio::SdlLibrary::load(options.library, &reason);
+        if (sdl == nullptr) {
+            *why = "audio did not start, so the game is silent (" + reason + ")";
+            return false;
+        }
+    }
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's own log lines would land on the game screen; the reason for a
+    // failure is kept for status_note instead.
+    sdl->LogSetOutputFunction(&discard_log, nullptr);
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *why = with_reason("audio did not start");
+        return false;
+    }
+    subsystem = true;
+    return true;
+}
+
+// On the starter: a failure here says nothing yet, as the player may never
+// turn sound on; open() tries again and tells.
+void AudioSpeaker::Impl::warm_up() {
+    std::string why;
+    if (start_audio(&why)) {
+        const int want = options.rest_samples > 0 ? options.rest_samples : options.buffer_samples;
+        rest = open_device(options.rest_device.empty() ? options.device : options.rest_device, want,
+                           &write_silence, nullptr);
+        if (rest != 0) {
+            rest_open.store(true, std::memory_order_release);
+            sdl->PauseAudioDevice(rest, 0);
+        }
+        // The playing device only once the answer is near: it costs the
+        // server more than the resting one while the player reads. A
+        // sleeping server wakes its output meanwhile (seconds, for some).
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return offered || cancel; });
+        }
+        if (!cancelled() && open_play()) {
+            const Micros t0 = real.now();
+            while (!cancelled() && !paced.load(std::memory_order_acquire) && real.now() - t0 < options.wake_limit)
+                pause_ms(1);
+        }
+    }
+    if (sdl != nullptr) sdl->TLSCleanup();
+}
+
 AudioSpeaker::AudioSpeaker(const Clock& clock, AudioOptions options)
     : impl_(std::make_unique<Impl>(clock, std::move(options))) {}
 
@@ -321,35 +401,50 @@ AudioSpeaker::~AudioSpeaker() { close(); }
 void AudioSpeaker::sound(std::int16_t hz, Micros at) { impl_->push(Event::Kind::Sound, hz, at); }
 void AudioSpeaker::nosound(Micros at) { impl_->push(Event::Kind::NoSound, 0, at); }
 
+void AudioSpeaker::prepare() {
+    Impl& m = *impl_;
+    if (m.prepared || m.tried) return;
+    m.prepared = true;
+    // Its threads, and SDL's started from them, never take the game's signals.
+    BlockGameSignals quiet_threads;
+    m.starter = std::thread([&m] { m.warm_up(); });
+}
+
+void AudioSpeaker::offer() {
+    Impl& m = *impl_;
+    if (m.prepared && !m.tried) m.tell_starter(false);
+}
+
 void AudioSpeaker::open() {
     Impl& m = *impl_;
     if (m.tried) return;
     m.tried = true;
-    std::string why;
-    m.sdl = audio::SdlLibrary::load(m.options.library, &why);
-    if (m.sdl == nullptr) {
-        m.note = "audio did not start, so the game is silent (" + why + ")";
-        return;
-    }
+    // An answer quicker than the head start waits for the rest of it.
+    m.join_starter(false);
     const Micros t0 = m.real.now();
     {
         BlockGameSignals quiet_threads;
-        m.sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // SDL's own log lines would land on the game screen; the reason for
-        // a failure is kept for status_note instead.
-        m.sdl->LogSetOutputFunction(&discard_log, nullptr);
-        if (m.sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            m.note = m.with_reason("audio did not start");
+        std::string why;
+        if (!m.start_audio(&why)) {
+            m.set_note(why);
             return;
         }
-        m.subsystem = true;
-        if (!m.open_play()) {
-            m.note = m.with_reason("no audio device opened");
+        if (m.play == 0 && !m.open_play()) {
+            m.set_note(m.with_reason("no audio device opened"));
+            m.close_device(m.rest, m.rest_open);
             m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
             m.subsystem = false;
             return;
         }
+        // The keeper lets the resting device go once the playing one runs.
         if (m.options.rest) m.keeper = std::thread([&m] { m.keep(); });
+        else m.close_device(m.rest, m.rest_open);
+    }
+    // Brought up ahead and keeping its pace: the first tone goes as the key
+    // asks, taken by the next callback.
+    if (m.paced.load(std::memory_order_acquire)) {
+        if (m.woke_after.load() < 0) m.woke_after.store(m.real.now() - t0);
+        return;
     }
     // A sound server wakes its output first; until then the device does not
     // keep its pace, and a tone placed now would sound that much late.
@@ -359,6 +454,22 @@ void AudioSpeaker::open() {
     // And to just before its next callback, so that the first tone, made
     // at once, is taken then rather than a whole period later.
     m.real.sleep_until(m.last_call.load(std::memory_order_relaxed) + m.period - m.period / 8);
+}
+
+void AudioSpeaker::decline() {
+    Impl& m = *impl_;
+    if (m.tried) return;
+    m.tried = true;
+    m.join_starter(true);
+    // Nothing is played from here on, and the timeline keeps to the clock.
+    m.silence();
+    m.close_device(m.play, m.play_open);
+    m.close_device(m.rest, m.rest_open);
+    if (m.subsystem) {
+        // Closes SDL's connection to the sound server too.
+        m.sdl->QuitSubSystem(SDL_INIT_AUDIO);
+        m.subsystem = false;
+    }
 }
 
 Micros AudioSpeaker::lead() const {
@@ -381,6 +492,7 @@ void AudioSpeaker::silence_now() { impl_->silence(); }
 
 void AudioSpeaker::close() {
     Impl& m = *impl_;
+    m.join_starter(true);
     m.silence();
     if (m.keeper.joinable()) {
         {

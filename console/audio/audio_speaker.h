@@ -13,11 +13,17 @@
 // Speaker::lead), so requests come before the callback that renders them
 // however late the game's thread wakes.
 //
-// Devices. The player's answer opens the playing device (small buffers) and
-// waits until it plays at its pace: a sound server wakes a sleeping output
-// first, and a tone placed before that would sound that much late. At a
-// prompt with nothing left to play, a resting device (large buffers, silence,
-// a few wake-ups a second) takes over, which keeps the server's output awake,
+// Devices. From the game's first screen (prepare) a thread of the speaker's
+// own loads SDL and opens the resting device (below), whose stream wakes a
+// sleeping server's output while the player reads; when the sound question
+// comes (offer) it opens the playing device (small buffers) too, so the
+// answer Y finds it keeping its pace and the first tone goes at once; N
+// closes everything and shuts SDL's audio down, connection to the server
+// included. Without that head start the answer waits until the playing
+// device plays at its pace: a sound server wakes a sleeping output first,
+// and a tone placed before that would sound that much late. At a prompt
+// with nothing left to play, a resting device (large buffers, silence, a
+// few wake-ups a second) takes over, which keeps the server's output awake,
 // and the playing device closes; the key opens it again, in time for the
 // first tone after it. The devices open and close on a thread of the
 // speaker's own, never on the game's.
@@ -99,7 +105,10 @@ public:
 
     void sound(std::int16_t hz, Micros at) override;
     void nosound(Micros at) override;
+    void prepare() override;
+    void offer() override;
     void open() override;
+    void decline() override;
     Micros lead() const override;
     void waiting_for_key() override;
     void key_answered() override;

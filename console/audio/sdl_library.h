@@ -1,6 +1,7 @@
-// SDL's audio, loaded when the player turns sound on rather than at start:
-// a game played silent never loads SDL and the libraries it brings. Only
-// the calls the speaker makes, under SDL's own names and types.
+// SDL's audio, loaded at run time (beside the first screen, so that sound
+// is ready when the player turns it on) rather than linked: a machine
+// without SDL plays the games silent. Only the calls the speaker makes,
+// under SDL's own names and types.
 #pragma once
 
 #include <SDL.h>

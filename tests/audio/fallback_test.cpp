@@ -2,7 +2,11 @@
 // the player is told once why.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "disk_fixture.h"
 
@@ -60,6 +64,36 @@ TEST_P(NoAudio, FallsBackToSilenceWithTheSameTiming) {
     speaker.close();
 }
 
+// Brought up ahead of the answer, audio that cannot start says nothing
+// until the player asks for sound: then it says why, once, and the timing
+// is the same; after N it never says anything.
+TEST_P(NoAudio, AHeadStartSaysWhyOnlyWhenSoundIsAskedFor) {
+    const NoAudioCase& c = GetParam();
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    for (const bool asked : {false, true}) {
+        console::VirtualClock clock;
+        console::AudioOptions options;
+        options.device = c.device;
+        options.library = c.library;
+        console::AudioSpeaker speaker(clock, options);
+        speaker.prepare();
+        if (asked) {
+            EXPECT_EQ(play_sequence(speaker, clock), kSequence);
+        } else {
+            speaker.decline();
+        }
+        EXPECT_FALSE(speaker.stats().playing);
+        EXPECT_FALSE(speaker.stats().resting);
+        const std::string note = speaker.status_note();
+        if (asked) {
+            EXPECT_NE(note.find(c.says), std::string::npos) << note;
+        } else {
+            EXPECT_EQ(note, "") << "the player never asked for sound";
+        }
+        speaker.close();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoAudio,
     testing::Values(NoAudioCase{"NoDriver", "no_such_driver", "", "audio did not start"},
@@ -90,6 +124,60 @@ TEST_F(OpeningAudio, OnlyWhenThePlayerTurnsSoundOn) {
     speaker.open();  // a second answer changes nothing
     EXPECT_TRUE(speaker.stats().playing);
     EXPECT_EQ(speaker.status_note(), "");
+}
+
+}  // namespace
+
+namespace {
+
+bool eventually(const std::function<bool()>& done) {
+    // A hang guard only: the device opens on a thread of the speaker's own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The head start opens the resting device only (silence, which wakes a
+// sleeping server's output) and not the playing one until the question is
+// asked (offer), which has it play before the answer; N closes everything,
+// after the offer too, and no later call opens anything; Y plays on the
+// playing device and lets the resting one go.
+TEST_F(OpeningAudio, AHeadStartRestsUntilTheAnswer) {
+    console::VirtualClock clock;
+    for (const bool yes : {false, true}) {
+      for (const bool offered : {false, true}) {
+        SCOPED_TRACE(std::string(yes ? "Y" : "N") + (offered ? ", asked" : ""));
+        console::AudioSpeaker speaker(clock, options());
+        speaker.prepare();
+        ASSERT_TRUE(eventually([&] { return speaker.stats().resting; })) << "no head start";
+        EXPECT_FALSE(speaker.stats().playing);
+        EXPECT_FALSE(std::filesystem::exists(path_)) << "the playing device opened before the question";
+        if (offered) {
+            speaker.offer();
+            EXPECT_TRUE(eventually([&] { return speaker.stats().playing && speaker.stats().rendered > 0; }))
+                << "the question did not bring the playing device up";
+        }
+        if (yes) {
+            speaker.open();
+            EXPECT_TRUE(speaker.stats().playing);
+            EXPECT_EQ(speaker.stats().sessions, 1);
+            EXPECT_TRUE(eventually([&] { return !speaker.stats().resting; })) << "the resting device stayed";
+            EXPECT_GT(speaker.lead(), 0);
+        } else {
+            speaker.decline();
+            EXPECT_FALSE(speaker.stats().resting);
+            speaker.open();
+            EXPECT_FALSE(speaker.stats().playing) << "sound turned off stays off";
+            EXPECT_EQ(speaker.lead(), 0);
+        }
+        EXPECT_EQ(speaker.status_note(), "");
+        speaker.close();
+        std::remove(path_.c_str());
+      }
+    }
 }
 
 }  // namespace

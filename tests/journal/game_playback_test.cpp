@@ -176,7 +176,16 @@ TEST_P(ResumeGame, ShowsTheScreenOfTheCutAndPlaysOnAsWithoutABreak) {
     EXPECT_EQ(first.tones, 0u);
     EXPECT_EQ(first.bells, 0u);
     EXPECT_EQ(first.presents, 1u) << "the screen is shown once, where the game stands";
-    EXPECT_EQ(first.sound_opened, ref_cut.sound_opened) << "sound is on when the game had turned it on";
+    // The screen comes first; a device the game had turned on opens with the
+    // key after it.
+    EXPECT_LE(first.sound_opened, ref_cut.sound_opened) << "sound opened that the game had not turned on";
+    // (A line's keys answer it at its ENTER.)
+    for (std::size_t i = 1; i < log.asks.size() && k + i < ref.asks.size(); ++i) {
+        if (log.asks[i].in_line) continue;
+        EXPECT_EQ(log.asks[i].sound_opened, ref.asks[k + i].sound_opened)
+            << "sound is on from the answer after the cut when the game had turned it on";
+        break;
+    }
     EXPECT_EQ(first.screen, ref_cut.screen) << "the screen the game showed when it asked for key " << k;
     EXPECT_EQ(std::make_pair(first.col, first.row), std::make_pair(ref_cut.col, ref_cut.row));
 

@@ -66,6 +66,7 @@ TEST(Resume, TheJournalsPartIsUnseenUnheardAndNotWaitedFor) {
 
 TEST(Resume, ATonePutOutBeforeTheCutIsNotHeard) {
     Live live;
+    live.frontend.keys = typed("c");
     console::Resume resume(live.frontend, live.clock, live.speaker, keys_of("ab"));
     console::Console con(resume.frontend(), resume.clock(), resume.speaker());
     EXPECT_THROW(
@@ -76,7 +77,54 @@ TEST(Resume, ATonePutOutBeforeTheCutIsNotHeard) {
         console::ScriptEnded);
     EXPECT_TRUE(live.speaker.log().empty()) << "nothing sounds at the second key";
     EXPECT_TRUE(live.speaker.opened());
-    EXPECT_EQ(live.frontend.presents_, 1u);
+    EXPECT_EQ(live.frontend.presents_, 2u) << "where the game went live, and at its next read";
+}
+
+// The resumed screen is never held up by the device: it is shown first, and
+// the device the journal turned on is opened with the next key, before the
+// tones after it; nothing left sounding asks for it sooner.
+TEST(Resume, ShowsTheScreenBeforeItOpensTheDevice) {
+    Live live;
+    std::size_t presents_at_key = 0;
+    bool opened_at_key = true;
+    live.frontend.on_key_needed = [&]() -> std::optional<int> {
+        if (presents_at_key > 0) return std::nullopt;
+        presents_at_key = live.frontend.presents_;
+        opened_at_key = live.speaker.opened();
+        return console::key_code('d');
+    };
+    console::Resume resume(live.frontend, live.clock, live.speaker, keys_of("abc"));
+    console::Console con(resume.frontend(), resume.clock(), resume.speaker());
+    tone_through_a_key(con);
+    con.getch();  // the first live key
+    EXPECT_EQ(presents_at_key, 1u);
+    EXPECT_FALSE(opened_at_key) << "the device was opened before the screen could be seen";
+    EXPECT_TRUE(live.speaker.opened()) << "the key opens the device the journal turned on";
+    con.sound(880);
+    ASSERT_EQ(live.speaker.log().size(), 1u);
+    EXPECT_TRUE(resume.live());
+}
+
+// An answer N inside the journal lets the live device go at once, as a live
+// one would; an answer Y does not.
+TEST(Resume, ADeclineInsideTheJournalReachesTheLiveSpeaker) {
+    struct Counting : console::RecordingSpeaker {
+        int prepared = 0, declined = 0;
+        void prepare() override { ++prepared; }
+        void decline() override { ++declined; }
+    };
+    for (const bool sound : {false, true}) {
+        Live live;
+        Counting speaker;
+        console::Resume resume(live.frontend, live.clock, speaker, keys_of("a"));
+        console::Console con(resume.frontend(), resume.clock(), resume.speaker());
+        resume.speaker().prepare();
+        con.getch();
+        if (sound) con.enable_sound(); else con.decline_sound();
+        EXPECT_EQ(speaker.prepared, 1);
+        EXPECT_EQ(speaker.declined, sound ? 0 : 1) << (sound ? "Y" : "N");
+        EXPECT_FALSE(speaker.opened()) << "not live yet";
+    }
 }
 
 TEST(Resume, SoundStaysClosedWhenTheGameNeverTurnedItOn) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -90,6 +91,14 @@ void wait_for_quiet(const Recording& rec, std::chrono::milliseconds quiet, std::
     }
 }
 
+// How the player answers: with the sink woken by the game's own stream from
+// its title before the first answer, and how long after the sound question
+// shows the Y comes.
+struct Answer {
+    bool wake_at_title = false;
+    std::chrono::milliseconds after{0};
+};
+
 class OpeningWhistle : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
@@ -105,7 +114,7 @@ protected:
         Samples heard;
         std::vector<sound_server::Chunk> chunks;
     };
-    Played play(Recording::Start start) {
+    Played play(Recording::Start start, Answer answer = {}) {
         const Case& c = GetParam();
         const console::Micros length = requests_of(c.whistle).length;
         Played out;
@@ -123,10 +132,15 @@ protected:
         e2e::Session game({c.program}, options);
         const auto* instructions = game.wait_for_prompt(c.game, [](Prompt p) { return p == Prompt::instructions; });
         EXPECT_NE(instructions, nullptr) << game.dump();
+        if (answer.wake_at_title) {
+            EXPECT_TRUE(server_->wait_until_awake(10s))
+                << "the game at its title did not wake the sleeping sink: " << server_->sink_state();
+        }
         if (instructions == nullptr || !game.answer(*instructions, "n")) return out;
         const auto* sound = game.wait_for_prompt(c.game, [](Prompt p) { return p == Prompt::sound; });
         EXPECT_NE(sound, nullptr) << game.dump();
         if (sound == nullptr) return out;
+        std::this_thread::sleep_for(answer.after);
         out.key_ns = sound_server::monotonic_ns();
         game.type("y");
         const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(length)) + 20s;
@@ -210,7 +224,103 @@ TEST_P(OpeningWhistle, IsWholeWhenItWakesASuspendedSink) {
     if (at_ns >= 0) RecordProperty("start_ms", std::to_string(static_cast<double>(at_ns - p.key_ns) / 1e6));
 }
 
+// The game brings the sound up from its title, so a player who answers Y
+// quickly (0.3 s after the question) on a sink that slept when the game
+// started meets no wait for its wake: the whistle is whole and starts as
+// from an awake sink. The bound is a guard far above the benchmark's goal
+// and far below the wake (seconds on this server) that an answer would
+// wait for if the device opened only then.
+TEST_P(OpeningWhistle, StartsWithoutTheWakeAfterAQuickYesOnASleepingSink) {
+    const Played p = play(Recording::Start::WithFirstStream, {true, 300ms});
+    ASSERT_FALSE(p.heard.empty()) << "nothing recorded after the game's stream came";
+    const auto first = whistle_in(p);
+    ASSERT_TRUE(first.has_value());
+    const std::int64_t at_ns = sound_server::consumed_at_ns(p.chunks, *first);
+    ASSERT_GE(at_ns, 0) << "no read of the recording followed the whistle's start";
+    const double ms = static_cast<double>(at_ns - p.key_ns) / 1e6;
+    RecordProperty("start_ms", std::to_string(ms));
+    EXPECT_LT(ms, 1000.0) << "the whistle waited for the sink to wake after the answer";
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, OpeningWhistle, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The server's clients that belong to process `pid`, as the server lists
+// them.
+int clients_of(const Server& server, pid_t pid) {
+    const std::string text = server.pactl({"list", "clients"});
+    const std::string needle = "application.process.id = \"" + std::to_string(pid) + "\"";
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// The threads of `pid` that SDL started (their names begin with "SDL").
+int sdl_threads(pid_t pid) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name.rfind("SDL", 0) == 0;
+    }
+    return n;
+}
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+class SoundAnswer : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        std::string why;
+        server_ = Server::start({}, &why);
+        if (!server_) GTEST_SKIP() << why;
+    }
+    std::unique_ptr<Server> server_;
+};
+
+// Brought up from the title in case the answer is Y, the sound is let go
+// whole when it is N: the game is no client of the server any more and no
+// audio thread of SDL's is left, for the rest of the game.
+TEST_P(SoundAnswer, NoLeavesNothingOfTheServerOpen) {
+    const Case& c = GetParam();
+    e2e::Options options;
+    options.env = server_->client_env();
+    options.stderr_path = e2e::stderr_file();
+    e2e::Session game({c.program}, options);
+    const auto* instructions = game.wait_for_prompt(c.game, [](Prompt p) { return p == Prompt::instructions; });
+    ASSERT_NE(instructions, nullptr) << game.dump();
+    // What the check below looks for is there to be seen while the answer may
+    // still be Y.
+    EXPECT_TRUE(eventually([&] { return clients_of(*server_, game.pid()) > 0; }, 10s))
+        << "the game at its title is no client of the server:\n" << server_->pactl({"list", "clients"});
+    ASSERT_TRUE(game.answer(*instructions, "n"));
+    const auto* sound = game.wait_for_prompt(c.game, [](Prompt p) { return p == Prompt::sound; });
+    ASSERT_NE(sound, nullptr) << game.dump();
+    ASSERT_TRUE(game.answer(*sound, "n"));
+    ASSERT_NE(game.wait_for_prompt(c.game, [&](Prompt p) { return p == c.after; }, e2e::kStep), nullptr)
+        << game.dump();
+    EXPECT_TRUE(eventually([&] { return clients_of(*server_, game.pid()) == 0; }, 5s))
+        << "after N the game is still a client of the server:\n" << server_->pactl({"list", "clients"});
+    EXPECT_EQ(sdl_threads(game.pid()), 0) << "after N SDL's threads still run";
+    EXPECT_EQ(server_->playback_streams(), 0);
+    EXPECT_TRUE(game.running());
+    EXPECT_EQ(e2e::take_file(options.stderr_path), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, SoundAnswer, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

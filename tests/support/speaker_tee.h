@@ -37,7 +37,10 @@ public:
         real_.nosound(at);
         log.nosound(at);
     }
+    void prepare() override { real_.prepare(); }
+    void offer() override { real_.offer(); }
     void open() override { real_.open(); }
+    void decline() override { real_.decline(); }
     console::Micros lead() const override { return real_.lead(); }
     void waiting_for_key() override { real_.waiting_for_key(); }
     void key_answered() override { real_.key_answered(); }

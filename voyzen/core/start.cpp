@@ -27,6 +27,7 @@ void Game::intro() {
     if (ch == 'Y' || ch == 'y') instruct();
     // Every key read is kept as the answer; the question repeats until it
     // is one of the four.
+    con.offer_sound();
     do {
         con.gotoxy(23, 21);
         con.clreol();
@@ -38,6 +39,8 @@ void Game::intro() {
     if (sound_on()) {
         con.enable_sound();
         sound::introsnd(con);
+    } else {
+        con.decline_sound();
     }
 }
 

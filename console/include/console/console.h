@@ -57,8 +57,11 @@ public:
     // Speaker
     void sound(std::int16_t hz);
     void nosound();
-    // The player turned sound effects on.
+    // The sound question is about to be asked; the player turned sound
+    // effects on; or off.
+    void offer_sound();
     void enable_sound();
+    void decline_sound();
 
     // Random and time
     int rand() { return random_.next(); }

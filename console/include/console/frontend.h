@@ -107,10 +107,22 @@ public:
     // A request exactly as the game made it, at timeline position `at`.
     virtual void sound(std::int16_t hz, Micros at) = 0;
     virtual void nosound(Micros at) = 0;
+    // The game has begun and may turn sound on: a speaker that needs a
+    // device may start bringing it up now, beside the game, so that open()
+    // finds it ready. Returns at once.
+    virtual void prepare() {}
+    // The answer is near (the sound question is being asked, or a resumed
+    // game that had sound on waits for its next key): a speaker that
+    // prepared may make its playing device run now, so that open() finds
+    // it playing. Returns at once.
+    virtual void offer() {}
     // The player turned sound on: a speaker that needs a device opens it now.
     // It may block until the device really plays, so that the first tone
     // can sound where the stamps put it.
     virtual void open() {}
+    // The player turned sound off: whatever prepare() brought up is let go,
+    // and nothing of the audio system stays open.
+    virtual void decline() {}
     // How far the console's timeline may run ahead of the clock while the
     // game is not waiting for a key: a speaker whose output needs its
     // requests early gets them this early (0: the timeline keeps to the

@@ -3,8 +3,9 @@
 //
 // - Resume: the keys go through the game unseen and unheard, on a clock of
 //   its own that does not wait; when the game asks for the key after the
-//   last one, the screen where it stands is shown, sound is opened if the
-//   game turned it on, and the game goes on live on a timeline that carries
+//   last one, the screen where it stands is shown, sound is opened (at the
+//   next key, or at once for a tone left sounding) if the game turned it
+//   on, and the game goes on live on a timeline that carries
 //   on from where the journal's left it.
 // - Replay: the keys are typed for a watcher, a while after the game asks
 //   for each, with the game's pauses and sounds as in play; keys pressed
@@ -70,7 +71,10 @@ private:
         explicit Sound(Resume& r) : r_(r) {}
         void sound(std::int16_t hz, Micros at) override;
         void nosound(Micros at) override;
+        void prepare() override;
+        void offer() override;
         void open() override;
+        void decline() override;
         Micros lead() const override;
         void waiting_for_key() override;
         void key_answered() override;
@@ -80,6 +84,9 @@ private:
     private:
         Resume& r_;
     };
+
+    // The live speaker's open, once, when it is still to come.
+    void open_live();
 
     Frontend& live_frontend_;
     Clock& live_clock_;
@@ -91,6 +98,7 @@ private:
     Micros virtual_now_;              // the clock while the keys go through
     Micros offset_ = 0;               // live: the game's timeline minus the live clock
     bool opened_ = false;             // the game turned sound on
+    bool open_pending_ = false;       // live, with the speaker's open still to come
     std::optional<std::int16_t> tone_;  // the tone sounding, while the keys go through
     std::function<void()> on_live_;
     Keys keys_{*this};
