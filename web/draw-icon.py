@@ -3,7 +3,11 @@
 screen's grey on black, in the screen's font, inside the screen's frame,
 with the text-mode cursor after the last line. Written as a PNG.
 
-    draw-icon.py FONT.ttf OUT.png SIZE LINE [LINE...]
+    draw-icon.py [--maskable] FONT.ttf OUT.png SIZE LINE [LINE...]
+
+A maskable icon (--maskable) is cut to a circle or another shape by the
+system that shows it: its black reaches every edge and the picture keeps
+inside the middle circle of 80 % of its width, which every shape keeps.
 
 The glyphs' outlines come from the font (fontTools); the filling and the
 PNG are done here, so the same font and lines give the same bytes."""
@@ -164,21 +168,38 @@ def png(pixels):
             + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+# The share of a maskable icon's width its picture may take: the square
+# inside the middle circle of 80 %, a little less for rounding.
+MASKABLE_SQUARE = 0.8 / 2 ** 0.5 - 0.01
+
+
+def shifted(edges, by):
+    return [((a[0] + by, a[1] + by), (b[0] + by, b[1] + by)) for (a, b) in edges]
+
+
 def main():
-    if len(sys.argv) < 5:
+    args = sys.argv[1:]
+    maskable = args[:1] == ['--maskable']
+    if maskable:
+        args = args[1:]
+    if len(args) < 4:
         sys.exit(__doc__)
-    font_path, out, size, lines = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+    font_path, out, size, lines = args[0], args[1], int(args[2]), args[3:]
     font = TTFont(font_path)
     pixels = [[BACKGROUND] * size for _ in range(size)]
+    # The picture is drawn in a square of `box` pixels, `at` from the
+    # corner: the whole icon, or its safe middle when maskable.
+    box = round(size * MASKABLE_SQUARE) if maskable else size
+    at = (size - box) / 2
     # The frame: a border like the page's, inside the safe middle of the icon.
-    inset = round(size * 0.08)
-    border = max(1, round(size * 0.025))
-    inner = size - 2 * inset
+    inset = round(box * 0.08)
+    border = max(1, round(box * 0.025))
+    inner = box - 2 * inset
     frame = (rectangle(inset, inset, inner, inner)
              + [(b, a) for (a, b) in rectangle(inset + border, inset + border, inner - 2 * border, inner - 2 * border)])
-    blend(pixels, coverage(frame, size), FRAME)
-    edges, (cx, cy, cw, ch) = text_edges(font, lines, size)
-    blend(pixels, coverage(edges + rectangle(cx, cy, cw, ch), size), TEXT)
+    blend(pixels, coverage(shifted(frame, at), size), FRAME)
+    edges, (cx, cy, cw, ch) = text_edges(font, lines, box)
+    blend(pixels, coverage(shifted(edges + rectangle(cx, cy, cw, ch), at), size), TEXT)
     with open(out, 'wb') as f:
         f.write(png(pixels))
 

@@ -231,6 +231,7 @@ export class GameLife {
   sendKey(code) {
     if (!this.worker || !this.running) return false;
     this.sent++;
+    this.view.keySent(code);
     // The sound runs again before the game can make a request.
     if (this.audio) this.audio.wake();
     this.worker.postMessage({ type: ToGame.key, code });

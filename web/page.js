@@ -2,6 +2,7 @@
 // browser checked for what the game needs; and the hooks for tests and
 // tools.
 import { fullScreen, newGameButton, soundSwitch } from './controls.js';
+import { foldControls } from './fold.js';
 import { GameLife, Trouble } from './game-life.js';
 import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
@@ -37,6 +38,7 @@ const life = new GameLife({
   capture: params.get('capture') === '1',
   view,
 });
+foldControls(document);
 // A new build may reload the page until the game has had a key.
 whenBegun(() => life.begun());
 // A browser that keeps no storage for the page plays on without journals.

@@ -56,6 +56,10 @@ export class PageRecord {
   isOpen() { return this.dialog.open; }
 
   open() {
+    // Opened from the folded menu, the menu gives way to it.
+    try {
+      this.doc.getElementById('showrecord').closest('[popover]')?.hidePopover();
+    } catch {}
     if (!this.dialog.open) this.dialog.showModal();
     this.draw(null, 'Working it out\u2026');
     this.refresh();

@@ -25,7 +25,7 @@ export class ScreenView {
 
   setState(state) {
     if (state === 'loading') this.spoken.start();
-    if (state === 'ended') this.spoken.announce();
+    if (state === 'ended') this.spoken.announce(false);
     this.screen.dataset.state = state;
     performance.mark(state);  // for measurements: when each state began
     for (const f of this.watchers) f(state);
@@ -41,13 +41,15 @@ export class ScreenView {
 
   show(text, col, row) {
     this.screen.firstChild.data = text;
-    this.spoken.show(text);
+    this.spoken.show(text, col, row);
     this.cursor.style.setProperty('--col', col - 1);
     this.cursor.style.setProperty('--row', row - 1);
   }
 
   // The game waits for a key: the screen reader hears what changed.
   waiting() { this.spoken.announce(); }
+  // A key went to the game.
+  keySent(code) { this.spoken.key(code); }
 
   bell() {
     this.spoken.bell();

@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
+import { axeViolations } from './lib/axe.mjs';
 import { PageGame } from './lib/browser.mjs';
 import { siteFixture } from './lib/fixture.mjs';
 import { pageUrl } from './lib/lockstep.mjs';
@@ -68,22 +69,60 @@ function measure() {
 
 const inside = (r, w, h) => r.left >= 0 && r.top >= 0 && r.right <= w + 0.5 && r.bottom <= h + 0.5;
 
-// Each control beside the screen that shows, and whether it is in sight:
+// Every control the page offers (its links and buttons, the touch keys
+// apart): those that show, and those folded into the menu. Each with its
+// box after it was scrolled into view, and whether it is then in sight:
 // inside the viewport and on top at its centre (not under the keys, nor
 // scrolled out of its box).
-function controls() {
-  return [...document.querySelectorAll('#side button:not([data-key]), #side a')].filter((el) => el.checkVisibility())
+function offered() {
+  const folded = document.body.classList.contains('folded');
+  return [...document.querySelectorAll('button:not([data-key]), a[href]')]
+    .filter((el) => el.checkVisibility() || (folded && el.closest('#tools') && !el.closest('[hidden]')))
     .map((el) => {
+      const shown = el.checkVisibility();
+      if (shown) el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       const r = el.getBoundingClientRect();
-      const top = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-      return { text: el.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom, onTop: el.contains(top) };
+      const top = shown ? document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2) : null;
+      return { text: el.textContent, id: el.id, shown, left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+        width: r.width, height: r.height, onTop: !!top && el.contains(top) };
     });
+}
+
+// Checks that every control offered can be reached: in sight as it is, or
+// in the menu, whose button is in sight and which shows it in sight once
+// opened; on a touch screen each is at least 44 px square. Returns the
+// texts of all of them.
+async function everyControlReached(page, d, where) {
+  const [vw, vh] = await page.evaluate(() => [innerWidth, innerHeight]);
+  const check = (c) => {
+    assert.ok(inside(c, vw, vh) && c.onTop, `${where}: ${c.text} is in sight: ${JSON.stringify(c)}`);
+    if (d.touch) assert.ok(c.width >= MIN_KEY - 0.01 && c.height >= MIN_KEY - 0.01, `${where}: ${c.text} is ${c.width}x${c.height} px`);
+  };
+  const all = await page.evaluate(offered);
+  for (const c of all.filter((c) => c.shown)) check(c);
+  const folded = all.filter((c) => !c.shown);
+  if (folded.length > 0) {
+    assert.ok(all.some((c) => c.id === 'menu' && c.shown), `${where}: the menu shows for ${folded.map((c) => c.text)}`);
+    await (d.touch ? page.tap('#menu') : page.click('#menu'));
+    const open = await page.evaluate(offered);
+    for (const c of folded) {
+      const now = open.find((o) => o.id === c.id && o.text === c.text);
+      assert.ok(now?.shown, `${where}: the menu shows ${c.text}`);
+      check(now);
+    }
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('#tools').matches(':popover-open'));
+    // The menu's button keeps the focus (Enter would open it again): the
+    // screen takes it back, as a player's click on it does.
+    await page.focus('#screen');
+  }
+  return all.map((c) => c.text);
 }
 
 describe('the page after a game has ended', { concurrency: CASES_AT_ONCE }, () => {
   const site = siteFixture();
   for (const d of DEVICES) {
-    it(`on a ${d.name} (${d.width}x${d.height}): Play again and every journal control in sight`, async () => {
+    it(`on a ${d.name} (${d.width}x${d.height}): Play again and every journal control reached, no touch key left`, async () => {
       const context = await site.browser.newContext({
         viewport: { width: d.width, height: d.height }, deviceScaleFactor: d.touch ? 2 : 1,
         isMobile: d.touch, hasTouch: d.touch,
@@ -93,17 +132,82 @@ describe('the page after a game has ended', { concurrency: CASES_AT_ONCE }, () =
         for (const k of ['n', 'n', '9', '9', '9']) await g.press(k);
         assert.equal((await g.press('Enter')).state, 'ended');
         await g.page.getByRole('button', { name: /play again/i }).waitFor();
-        const shown = await g.page.evaluate(controls);
+        const names = await everyControlReached(g.page, d, d.name);
         for (const name of ['Play again', 'Save this game', 'Link to this game', 'Watch a journal']) {
-          assert.ok(shown.some((c) => c.text === name), `${name} shows: ${JSON.stringify(shown)}`);
+          assert.ok(names.includes(name), `${name} is offered: ${names}`);
         }
-        for (const c of shown) {
-          assert.ok(inside(c, d.width, d.height) && c.onTop, `${c.text} is in sight: ${JSON.stringify(c)}`);
-        }
+        const keys = await g.page.evaluate(() => [...document.querySelectorAll('button[data-key]')].filter((b) => b.checkVisibility()).length);
+        assert.equal(keys, 0, 'no touch key is left with nothing to type into');
         assert.deepEqual(g.errors, []);
       } finally {
         await context.close();
       }
+    });
+  }
+});
+
+// Browser zoom as the browser does it: the viewport in CSS px divided by
+// the zoom, the pixel ratio multiplied by it. A screenshot of each goes to
+// build/web-shots/zoom-*.png.
+const ZOOMS = [1, 2, 3, 4];
+
+describe('zoomed in, on phones, tablets and a desk', { concurrency: CASES_AT_ONCE }, () => {
+  const site = siteFixture();
+  fs.mkdirSync(SHOTS, { recursive: true });
+
+  for (const d of DEVICES) {
+    it(`${d.name} (${d.width}x${d.height}) at ${ZOOMS.map((z) => `${z * 100} %`).join(', ')}: the screen's text never smaller than at 100 %, ` +
+       'every control reached, upright no band between the controls and the keys, nothing for axe-core, playing and ended', async () => {
+      let atFirst = null;
+      const figures = [];
+      for (const z of ZOOMS) {
+        const base = d.touch ? 2 : 1;
+        const context = await site.browser.newContext({
+          viewport: { width: Math.round(d.width / z), height: Math.round(d.height / z) }, deviceScaleFactor: base * z,
+          isMobile: d.touch, hasTouch: d.touch,
+        });
+        try {
+          const g = await PageGame.open(context, pageUrl(site.server.url, 'cardelo', 7));
+          const page = g.page;
+          await g.press('n');  // the journal's controls show once the game has had a key
+          for (const state of ['playing', 'ended']) {
+            if (state === 'ended') {
+              for (const k of ['n', '9', '9', '9']) await g.press(k);
+              assert.equal((await g.press('Enter')).state, 'ended');
+            }
+            const where = `${d.name} at ${z * 100} %, ${state}`;
+            const m = await page.evaluate(() => {
+              const below = document.querySelector('#below').getBoundingClientRect();
+              const keys = document.querySelector('#touchkeys');
+              return {
+                text: parseFloat(getComputedStyle(document.querySelector('#screen')).fontSize) * devicePixelRatio,
+                innerWidth, innerHeight, scrollWidth: document.documentElement.scrollWidth,
+                frame: document.querySelector('#frame').getBoundingClientRect().toJSON(),
+                band: keys.checkVisibility() ? keys.getBoundingClientRect().top - below.bottom : null,
+              };
+            });
+            // The text in device pixels: the size on the display, less only
+            // what the viewport lost to whole CSS pixels (412 / 3 is 137).
+            atFirst ??= m.text;
+            const kept = Math.min(m.innerWidth * z / d.width, m.innerHeight * z / d.height);
+            assert.ok(m.text >= atFirst * kept * 0.999,
+              `${where}: the text is ${m.text.toFixed(2)} device px, ${atFirst.toFixed(2)} at 100 %`);
+            assert.equal(m.innerWidth, Math.round(d.width / z), `${where}: the layout viewport is the window's`);
+            assert.ok(m.scrollWidth <= m.innerWidth, `${where}: no sideways scroll (${m.scrollWidth} > ${m.innerWidth})`);
+            assert.ok(m.frame.left >= 0 && m.frame.right <= m.innerWidth + 0.5, `${where}: 80 columns in the width`);
+            if (m.band !== null && d.height > d.width) assert.ok(m.band <= 16, `${where}: ${m.band.toFixed(0)} px between the controls and the keys`);
+            await everyControlReached(page, d, where);
+            assert.deepEqual(await axeViolations(page), [], `${where}: axe-core finds nothing`);
+            await page.evaluate(() => scrollTo(0, 0));
+            await page.screenshot({ path: path.join(SHOTS, `zoom-${d.name}-${z * 100}-${state}.png`) });
+            figures.push(`${where}: text ${m.text.toFixed(2)} device px`);
+          }
+          assert.deepEqual(g.errors, []);
+        } finally {
+          await context.close();
+        }
+      }
+      fs.writeFileSync(path.join(SHOTS, `zoom-${d.name}.txt`), figures.join('\n') + '\n');
     });
   }
 });

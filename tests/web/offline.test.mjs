@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 import { after, before, describe, it } from 'node:test';
 import { chromium } from 'playwright-core';
 import { chromiumArgs, chromiumPath, launchBrowser, PageGame, startServer } from './lib/browser.mjs';
@@ -16,6 +17,28 @@ import { ROOT, SITE } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
 
 const GAMES = ['voyzen', 'cardelo'];
+
+// The pixels of a PNG as the site's icon tool writes it (8-bit RGB, every
+// row unfiltered), as rows of [r, g, b].
+function pngPixels(bytes) {
+  const width = bytes.readUInt32BE(16);
+  const height = bytes.readUInt32BE(20);
+  assert.deepEqual([bytes[24], bytes[25]], [8, 2], 'an 8-bit RGB image');
+  const chunks = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    if (bytes.toString('latin1', at + 4, at + 8) === 'IDAT') chunks.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(chunks));
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    const row = raw.subarray(y * (1 + 3 * width), (y + 1) * (1 + 3 * width));
+    assert.equal(row[0], 0, `row ${y} is unfiltered`);
+    rows.push(Array.from({ length: width }, (_, x) => [row[1 + 3 * x], row[2 + 3 * x], row[3 + 3 * x]]));
+  }
+  return rows;
+}
 const state = (page) => page.evaluate(() => document.querySelector('#screen').getAttribute('data-state'));
 
 // Opens `url` in a new page and waits until the service worker controls it.
@@ -300,6 +323,26 @@ describe('the site offline and installed', { concurrency: CASES_AT_ONCE }, () =>
         const bytes = Buffer.from(await (await fetch(new URL(icon.src, url))).arrayBuffer());
         assert.equal(bytes.subarray(1, 4).toString(), 'PNG', icon.src);
         assert.equal(`${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`, icon.sizes, icon.src);
+      }
+      // Installed, the icon may be cut to any shape: the maskable one is
+      // black to its edges and draws nothing outside the middle circle of
+      // 80 %, and it shows the games' names, as the others do.
+      const maskable = manifest.icons.filter((i) => (i.purpose ?? '').split(' ').includes('maskable'));
+      assert.equal(maskable.length, 1, `one maskable icon: ${JSON.stringify(manifest.icons)}`);
+      const rows = pngPixels(Buffer.from(await (await fetch(new URL(maskable[0].src, url))).arrayBuffer()));
+      const size = rows.length;
+      let drawn = 0;
+      for (const [y, row] of rows.entries()) {
+        for (const [x, [r, g, b]] of row.entries()) {
+          if (r + g + b === 0) continue;
+          ++drawn;
+          const d = Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2);
+          assert.ok(d <= 0.4 * size, `pixel ${x},${y} is drawn ${(d / size * 100).toFixed(1)} % from the middle`);
+        }
+      }
+      assert.ok(drawn > size * size * 0.02, `the picture is there: ${drawn} pixels`);
+      for (const [x, y] of [[0, 0], [size - 1, 0], [0, size - 1], [size - 1, size - 1]]) {
+        assert.deepEqual(rows[y][x], [0, 0, 0], 'black to the corners');
       }
     } finally {
       await context.close();
