@@ -3,14 +3,15 @@
 // its goal with PASS or MISS; never fails on a figure (only on a page that
 // cannot be measured).
 //
-//     node bench/web_bench.mjs [--loads N] [--idle-seconds S] [--only PART]
+//     node bench/web_bench.mjs [--loads N] [--idle-seconds S] [--rounds N] [--only PART]
 //
-// PART is one of first-visit, warm-reload, loads, devices, sound.
+// PART is one of first-visit, warm-reload, loads, devices, sound, or
+// blast-off (only the blast-off's CPU against the floor, of the sound part).
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { launchBrowser, startServer } from '../tests/web/lib/browser.mjs';
-import { cpuTimes, RawBrowser } from '../tests/web/lib/cdp.mjs';
+import { cpuTimes, RawBrowser, threadTimes } from '../tests/web/lib/cdp.mjs';
 import { SITE } from '../tests/web/lib/paths.mjs';
 import { figureTable } from './figures.mjs';
 
@@ -22,6 +23,7 @@ const only = process.argv.includes('--only') ? process.argv[process.argv.indexOf
 const part = (name) => only === null || only === name;
 const LOADS = arg('--loads', 5);
 const IDLE_SECONDS = arg('--idle-seconds', 15);
+const ROUNDS = Math.max(3, arg('--rounds', 3));
 const GAMES = ['voyzen', 'cardelo'];
 
 const median = (xs) => {
@@ -63,22 +65,36 @@ async function pressKeys(page, keys) {
 // Every file a first visit sends, as the server logged it: the page's own
 // (the HTML, the CSS, the font, the modules, the game's script and wasm,
 // and with sound on the worklet and the synth), then the rest of the site
-// that the service worker keeps. Bytes as sent (this server does not
-// compress) and each file gzipped at level 9, as a host that compresses
-// would send it.
+// that the service worker keeps. Each file as a host that compresses sends
+// it: its precompressed copy where the build wrote one (else gzip -9 or
+// brotli 11 of it, as for a site built without copies), and the bytes this
+// server sent.
+const compressedSize = (name, suffix, compress) => {
+  const file = path.join(SITE, name);
+  const copy = `${file}${suffix}`;
+  if (fs.existsSync(copy) && fs.statSync(copy).mtimeMs >= fs.statSync(file).mtimeMs) return fs.statSync(copy).size;
+  return compress(fs.readFileSync(file)).length;
+};
+const gzipSize = (name) => compressedSize(name, '.gz', (b) => zlib.gzipSync(b, { level: 9 }));
+const brotliSize = (name) => compressedSize(name, '.br', (b) => zlib.brotliCompressSync(b, {
+  params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: b.length },
+}));
+
 async function firstVisit(browser, log) {
   const total = (responses) => {
     let sent = 0;
     let gz = 0;
+    let br = 0;
     const names = new Set();
     for (const r of responses) {
       sent += r.bytes;
       if (r.status !== 200) continue;
       const name = decodeURIComponent(new URL(r.path, 'http://x').pathname).slice(1) || 'index.html';
       names.add(name);
-      gz += zlib.gzipSync(fs.readFileSync(path.join(SITE, name)), { level: 9 }).length;
+      gz += gzipSize(name);
+      br += brotliSize(name);
     }
-    return { sent, gz, names };
+    return { sent, gz, br, names };
   };
   // One visit, with or without the service worker; what the server sent.
   const visit = async (game, serviceWorkers) => {
@@ -96,16 +112,16 @@ async function firstVisit(browser, log) {
     return total(log.responses.slice(from));
   };
   // The goals are times on a slow mobile link of 1.6 Mbit/s (about 200 KB a
-  // second): what a first visit needs before it plays comes in under a
-  // second (150 KB), and the service worker's copy of the whole site, which
-  // it fetches while the game already plays, within two (400 KB).
+  // second): what a first visit needs before it plays comes in under half a
+  // second (80 KB), and the service worker's copy of the whole site, which
+  // it fetches while the game already plays, within a second (150 KB).
   for (const game of GAMES) {
     const own = await visit(game, 'block');
     const all = await visit(game, 'allow');
-    row(`${game}: a first visit, to play (sound on): every file, gzip -9`, kb(own.gz), '<= 150 KB', own.gz <= 150 * 1024,
-      `${own.names.size} files, ${kb(own.sent)} as this server sends them`);
-    row(`${game}: a first visit with the service worker's copy of the site, gzip -9`, kb(all.gz), '<= 400 KB', all.gz <= 400 * 1024,
-      `${all.names.size} files, ${kb(all.sent)} as this server sends them`);
+    row(`${game}: a first visit, to play (sound on): every file, gzip`, kb(own.gz), '<= 80 KB', own.gz <= 80 * 1024,
+      `brotli ${kb(own.br)}; ${own.names.size} files, ${kb(own.sent)} as this server sent them`);
+    row(`${game}: a first visit with the service worker's copy of the site, gzip`, kb(all.gz), '<= 150 KB', all.gz <= 150 * 1024,
+      `brotli ${kb(all.br)}; ${all.names.size} files, ${kb(all.sent)} as this server sent them`);
   }
 }
 
@@ -249,7 +265,13 @@ async function cpuOver(browser, seconds) {
   await sleep(seconds * 1000);
   const c1 = cpuTimes(browser.pid);
   const wall = (performance.now() - t0) / 1000;
-  return { page: (c1.renderer - c0.renderer) / wall, all: (c1.all - c0.all) / wall, threads: busiest(c0, c1, wall) };
+  return { page: (c1.renderer - c0.renderer) / wall, all: (c1.all - c0.all) / wall, threads: busiest(c0, c1, wall),
+    byThread: shares(threadTimes(c0, c1), wall) };
+}
+
+// The pages' threads' CPU as shares of a core: in all, and by name.
+function shares({ total, byName }, seconds) {
+  return { total: total / seconds, byName: Object.fromEntries(Object.entries(byName).map(([n, t]) => [n, t / seconds])) };
 }
 
 // The page's CPU at "Press B when ready", the game waiting for a key, after
@@ -310,7 +332,8 @@ async function blastOff(base, { background, args }) {
       state: s1.state,
       underruns: s1.underruns - s0.underruns,
       played: (s1.played - s0.played) / 48000,
-      cpu: { page: (c1.renderer - c0.renderer) / seconds, all: (c1.all - c0.all) / seconds, threads: busiest(c0, c1, seconds) },
+      cpu: { page: (c1.renderer - c0.renderer) / seconds, all: (c1.all - c0.all) / seconds, threads: busiest(c0, c1, seconds),
+        byThread: shares(threadTimes(c0, c1), seconds) },
     };
   } finally {
     await browser.close();
@@ -356,31 +379,58 @@ const PLACES = [
   { where: 'in the background, muted', background: true, args: ['--mute-audio'] },
 ];
 
+// The busiest threads, each the median of its shares over the rounds.
+function medianThreads(rounds) {
+  const names = new Set(rounds.flatMap((r) => Object.keys(r.byName)));
+  return [...names].map((name) => [name, median(rounds.map((r) => r.byName[name] ?? 0))])
+    .filter(([, share]) => share >= 0.0002).sort((a, b) => b[1] - a[1]).slice(0, 6)
+    .map(([name, share]) => `${name} ${percent(share)}`).join(', ');
+}
+
 async function sound(base) {
-  for (const [answer, name] of [['n', 'off'], ['y', 'on']]) {
+  const all = only !== 'blast-off';
+  for (const [answer, name] of all ? [['n', 'off'], ['y', 'on']] : []) {
     const r = await atPrompt(base, answer);
     row(`page CPU at a prompt, sound ${name}`, percent(r.page), '< 0.5 %', r.page < 0.005,
       `whole browser ${percent(r.all)}, over ${IDLE_SECONDS} s at "Press B when ready"; audio context ${r.state}; `
       + `${r.threads || 'no thread busy'}`);
   }
-  let front = null;
-  for (const place of PLACES) {
-    const r = await blastOff(base, place);
-    row(`voyzen blast-off, sound on, ${place.where}: underruns`, String(r.underruns), '0', r.underruns === 0,
-      `tab ${r.visibility}${place.background ? `, its timers ${r.wakeups.toFixed(0)}/s` : ''}; `
-      + `${r.seconds.toFixed(1)} s from B to the wheel, ${r.played.toFixed(1)} s of audio played, context ${r.state}`);
-    if (!place.background) front = r;
+  // The blast-off's CPU against the floor, round by round in one run: the
+  // page's threads to the nanosecond, as shares of a core.
+  const games = [];
+  const floors = [];
+  for (let round = 0; round < ROUNDS; ++round) {
+    const r = await blastOff(base, PLACES[0]);
+    if (round === 0 && all) underrunRow(PLACES[0], r);
+    games.push(r);
+    floors.push(await floor(base, r.seconds));
   }
-  const empty = await floor(base, front.seconds);
-  const ratio = front.cpu.page / empty.page;
-  row('page CPU during the blast-off, against an empty audio context', `${percent(front.cpu.page)}, ${ratio.toFixed(2)} x`,
-    '<= 1.3 x the floor', ratio <= 1.3 && empty.state === 'running',
-    `floor (an empty context and a worklet that does nothing, ${empty.state}, ${front.seconds.toFixed(0)} s) ${percent(empty.page)}; `
-    + `whole browser ${percent(front.cpu.all)} against ${percent(empty.all)}; the game's busiest threads ${front.cpu.threads}; `
-    + `the floor's ${empty.threads || 'none busy'}`);
+  for (const place of all ? PLACES.slice(1) : []) underrunRow(place, await blastOff(base, place));
+  // The verdict is on the pages' processes, which count the threads that
+  // ended meanwhile (the game's audio device thread stops with the context
+  // as it pauses at the next prompt, the floor's runs on); the threads are
+  // named from their own clocks, the ended ones together.
+  const ratios = games.map((g, i) => g.cpu.page / floors[i].page);
+  const ratio = median(ratios);
+  const running = floors.every((f) => f.state === 'running');
+  const withEnded = (r) => ({ ...r.byThread, byName: { ...r.byThread.byName, '(ended threads)': Math.max(0, r.page - r.byThread.total) } });
+  row(`page CPU during the blast-off, against an empty audio context, median of ${ROUNDS} rounds`,
+    `${percent(median(games.map((g) => g.cpu.page)))}, ${ratio.toFixed(2)} x`, '<= 1.3 x the floor',
+    ratio <= 1.3 && running,
+    `rounds ${ratios.map((x) => x.toFixed(2)).join(', ')} x; floor (an empty context and a worklet that does nothing, `
+    + `${floors.map((f) => f.state).join('/')}, ${games[0].seconds.toFixed(0)} s) ${percent(median(floors.map((f) => f.page)))}; `
+    + `whole browser ${percent(median(games.map((g) => g.cpu.all)))} against ${percent(median(floors.map((f) => f.all)))}; `
+    + `the game's threads ${medianThreads(games.map((g) => withEnded(g.cpu)))}; `
+    + `the floor's ${medianThreads(floors.map((f) => withEnded(f))) || 'none busy'}`);
 }
 
-const server = await startServer({ log: true });
+function underrunRow(place, r) {
+  row(`voyzen blast-off, sound on, ${place.where}: underruns`, String(r.underruns), '0', r.underruns === 0,
+    `tab ${r.visibility}${place.background ? `, its timers ${r.wakeups.toFixed(0)}/s` : ''}; `
+    + `${r.seconds.toFixed(1)} s from B to the wheel, ${r.played.toFixed(1)} s of audio played, context ${r.state}`);
+}
+
+const server = await startServer({ log: true, args: [SITE] });
 try {
   console.error('== web bench: sizes, reloads, loads, devices');
   const browser = await launchBrowser();
@@ -392,8 +442,8 @@ try {
   } finally {
     await browser.close();
   }
-  if (part('sound')) {
-    console.error('== web bench: sound and CPU (about three minutes)');
+  if (part('sound') || only === 'blast-off') {
+    console.error(`== web bench: sound and CPU (about ${2 + ROUNDS} minutes)`);
     await sound(server.url);
   }
 } catch (e) {

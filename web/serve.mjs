@@ -9,6 +9,11 @@
 // cannot read it through DNS rebinding), and serves only regular files
 // whose real path lies inside the folder and none whose name starts with
 // a dot.
+//
+// Where the build wrote a compressed copy beside a file (NAME.br, NAME.gz)
+// and the request's Accept-Encoding takes it, the copy is sent instead,
+// brotli first, with Content-Encoding and Vary; its tag, length and ranges
+// are its own.
 import { createServer } from 'node:http';
 import { constants, promises as fs, realpathSync, statSync, writeSync } from 'node:fs';
 import { extname, join, resolve, sep } from 'node:path';
@@ -197,6 +202,57 @@ function byteRange(field, size) {
   return { start, end: Math.min(end, size - 1) };
 }
 
+// The precompressed copies the build writes beside a file (NAME.br,
+// NAME.gz), best first where the browser takes both equally.
+const ENCODINGS = [['br', '.br', ['br']], ['gzip', '.gz', ['gzip', 'x-gzip']]];
+
+// The content codings an Accept-Encoding field takes, each with its weight;
+// a weight that is not one (q=2, q=x) takes nothing.
+function acceptedCodings(field) {
+  const weights = new Map();
+  for (const item of field.split(',')) {
+    const [coding, ...params] = item.split(';').map((p) => p.trim().toLowerCase());
+    if (coding === '') continue;
+    let weight = 1;
+    for (const param of params) {
+      if (!param.startsWith('q=')) continue;
+      weight = /^q=(0(\.\d{0,3})?|1(\.0{0,3})?)$/.test(param) ? Number(param.slice(2)) : 0;
+    }
+    weights.set(coding, weight);
+  }
+  return (names) => Math.max(...names.map((name) => weights.get(name) ?? weights.get('*') ?? 0));
+}
+
+// What to send for a file: its precompressed copy in the best coding the
+// request takes, or the file itself. A copy older than its file is stale
+// (the file was changed after the build) and never sent. `vary` whenever
+// the file has a copy, since the answer then depends on Accept-Encoding.
+async function chooseEncoding(req, path, found) {
+  const base = path.endsWith('/') ? `${path}index.html` : path;
+  const weigh = req.headers['accept-encoding'] === undefined ? () => 0 : acceptedCodings(req.headers['accept-encoding']);
+  let best = null;
+  let vary = false;
+  for (const [coding, suffix, names] of ENCODINGS) {
+    const copy = await lookUp(base + suffix);
+    if (copy === null || copy === 'directory') continue;
+    if (copy.stat.mtimeNs < found.stat.mtimeNs) {
+      await copy.handle.close();
+      continue;
+    }
+    vary = true;
+    const weight = weigh(names);
+    if (weight > 0 && (best === null || weight > best.weight)) {
+      if (best) await best.copy.handle.close();
+      best = { coding, weight, copy };
+    } else {
+      await copy.handle.close();
+    }
+  }
+  if (best === null) return { ...found, coding: null, vary };
+  await found.handle.close();
+  return { handle: best.copy.handle, stat: best.copy.stat, name: found.name, coding: best.coding, vary };
+}
+
 // Exactly `length` bytes from `start`, as the headers promised: a file that
 // grows meanwhile sends no more, and one that shrinks ends the connection
 // instead of passing a short body off as whole.
@@ -239,15 +295,26 @@ async function respond(req, res) {
     return answer(res, 301, 'moved permanently\n', { Location: `/${names.join('/')}/${target.query}` });
   }
 
-  const { handle, stat, name } = found;
+  let chosen;
+  try {
+    chosen = await chooseEncoding(req, path, found);
+  } catch (e) {
+    await found.handle.close().catch(() => {});
+    throw e;
+  }
+  const { handle, stat, name, coding, vary } = chosen;
   let handedOver = false;
   try {
+    // Of the bytes sent: a compressed copy has its own size, tag and ranges.
     const size = Number(stat.size);
     const seconds = Number(stat.mtimeNs / 1000000000n);
-    const tag = `"${stat.ino.toString(16)}-${stat.size.toString(16)}-${stat.mtimeNs.toString(16)}"`;
+    const tag = `"${stat.ino.toString(16)}-${stat.size.toString(16)}-${stat.mtimeNs.toString(16)}${coding ? `-${coding}` : ''}"`;
     // no-cache: kept, but checked with the validators on every use, so a
     // new build is seen at once.
-    const validators = { 'Cache-Control': 'no-cache', ETag: tag, 'Last-Modified': new Date(seconds * 1000).toUTCString() };
+    const validators = {
+      'Cache-Control': 'no-cache', ETag: tag, 'Last-Modified': new Date(seconds * 1000).toUTCString(),
+      ...(vary && { Vary: 'Accept-Encoding' }),
+    };
     const condition = precondition(req.headers, tag, seconds);
     if (condition === 304) {
       res.writeHead(304, validators);
@@ -260,13 +327,14 @@ async function respond(req, res) {
       (ifRange === undefined || ifRangeHolds(ifRange, tag, seconds));
     const part = ranged ? byteRange(range, size) : null;
     if (part === 'unsatisfiable') {
-      return answer(res, 416, 'range not satisfiable\n', { 'Content-Range': `bytes */${size}` });
+      return answer(res, 416, 'range not satisfiable\n', { 'Content-Range': `bytes */${size}`, ...(vary && { Vary: 'Accept-Encoding' }) });
     }
     const start = part?.start ?? 0;
     const length = part ? part.end - part.start + 1 : size;
     res.writeHead(part ? 206 : 200, {
       ...validators,
       'Content-Type': types[extname(name).toLowerCase()] || 'application/octet-stream',
+      ...(coding && { 'Content-Encoding': coding }),
       'Content-Length': length,
       'Accept-Ranges': 'bytes',
       'X-Content-Type-Options': 'nosniff',

@@ -6,7 +6,12 @@
 // while the game waits for a key.
 import { FromSpeaker, SpeakerControl, ToSpeaker } from './protocol.js';
 
-const kReport = 64;  // blocks between reports to the page (about 171 ms)
+// Blocks between reports to the page while it plays: a second. Each report
+// wakes the page's main thread; idle and the end are reported at once.
+const kReport = 375;
+// What speaker_process says of a block (speaker_module.cpp).
+const kProcessFinished = 1;
+const kProcessIdle = 2;
 // No block asked for in this long: the context is paused (or about to
 // start). Requests that come meanwhile wait for the next block and count
 // the wait as lag, so they sound where they would had it run all along.
@@ -31,6 +36,7 @@ class Speaker extends AudioWorkletProcessor {
     this.renderedAt = 0;   // Date.now() at the last block
     this.held = [];        // [requests, Date.now()] that came while paused
     this.memory = null;
+    this.floats = new Float32Array(0);
     this.port.onmessage = (e) => this.fromPage(e.data);
   }
 
@@ -61,26 +67,31 @@ class Speaker extends AudioWorkletProcessor {
     for (let i = 0; i < r.length; i += 4) this.x.speaker_push(r[i], r[i + 1], r[i + 2], r[i + 3] + waited);
   }
 
+  // Everything here is made once: a block costs one call into the synth
+  // and one copy out, and allocates nothing.
   process(inputs, outputs) {
     const out = outputs[0][0];
     const n = out.length;
     const now = Date.now();
-    for (const [r, at] of this.held) this.push(r, (now - at) * sampleRate / 1000);
-    this.held.length = 0;
-    this.renderedAt = now;
-    this.x.speaker_render(n);
-    if (this.memory !== this.x.memory.buffer) {
-      // Views of the wasm memory, made again only if it grew.
-      this.memory = this.x.memory.buffer;
-      this.floats = new Float32Array(this.memory, this.x.speaker_block_float(), this.maxBlock);
-      this.ints = new Int16Array(this.memory, this.x.speaker_block(), this.maxBlock);
+    if (this.held.length > 0) {
+      for (const [r, at] of this.held) this.push(r, (now - at) * sampleRate / 1000);
+      this.held.length = 0;
     }
-    out.set(this.floats.subarray(0, n));
-    const finished = this.x.speaker_finished() === 1;
-    if (this.capture && !this.reported) this.capture.push(this.ints.slice(0, n));
+    this.renderedAt = now;
+    const flags = this.x.speaker_process(n);
+    if (this.memory !== this.x.memory.buffer || this.floats.length !== Math.min(n, this.maxBlock)) {
+      // Views of the wasm memory, made again only if it grew (or the
+      // audio system changed its block).
+      this.memory = this.x.memory.buffer;
+      this.floats = new Float32Array(this.memory, this.x.speaker_block_float(), Math.min(n, this.maxBlock));
+      this.ints = new Int16Array(this.memory, this.x.speaker_block(), Math.min(n, this.maxBlock));
+    }
+    out.set(this.floats);
+    const finished = (flags & kProcessFinished) !== 0;
+    if (this.capture && !this.reported) this.capture.push(this.ints.slice());
     // Idle once the synth has nothing waiting or sounding and its output
     // has settled to silence, so that a pause clicks nowhere.
-    const idle = this.x.speaker_idle() === 1 && this.silent(n);
+    const idle = (flags & kProcessIdle) !== 0;
     const newlyIdle = idle && this.idleAt !== this.received;
     if (!idle) this.idleAt = -1;
     if (++this.blocks % kReport === 0 || (finished && !this.reported) || newlyIdle) {
@@ -104,11 +115,6 @@ class Speaker extends AudioWorkletProcessor {
       idle,
       received: this.received,
     });
-  }
-
-  silent(n) {
-    for (let i = 0; i < n; i++) if (this.floats[i] !== 0) return false;
-    return true;
   }
 
   captured() {

@@ -16,7 +16,7 @@ namespace {
 using console::synth::Event;
 using namespace console::web;
 
-// The most samples one speaker_render writes.
+// The most samples one speaker_process writes.
 constexpr int kMaxBlock = 4096;
 // What the page asks for at a time: Web Audio renders in quanta of 128
 // frames. It sets the scheduler's tolerance (see scheduler.h).
@@ -72,21 +72,35 @@ void speaker_stop() {
     if (speaker) speaker->stop();
 }
 
-// The most samples speaker_render writes at a time: the length of the
+// The most samples speaker_process writes at a time: the length of the
 // blocks at speaker_block() and speaker_block_float().
 int speaker_max_block() { return kMaxBlock; }
 
-// Renders `count` samples (at most speaker_max_block()); they are at
-// speaker_block(), and as the audio system takes them (sample / 32768) at
-// speaker_block_float().
-void speaker_render(int count) {
+// The worklet's one call a block: renders `count` samples (at most
+// speaker_max_block()) at speaker_block(), and as the audio system takes
+// them (sample / 32768) at speaker_block_float(), and says what the page
+// needs of them, as bits:
+// kProcessFinished once the fade after a stop has played whole, kProcessIdle
+// while nothing is left to play and these samples were all silent (a pause
+// then clicks nowhere).
+constexpr int kProcessFinished = 1;
+constexpr int kProcessIdle = 2;
+
+int speaker_process(int count) {
     count = std::clamp(count, 0, kMaxBlock);
     if (speaker) {
         speaker->render(block, static_cast<std::size_t>(count));
     } else {
         std::fill(block, block + count, std::int16_t{0});
     }
-    for (int i = 0; i < count; ++i) block_float[i] = static_cast<float>(block[i]) / 32768.0f;
+    int heard = 0;
+    for (int i = 0; i < count; ++i) {
+        heard |= block[i];
+        block_float[i] = static_cast<float>(block[i]) / 32768.0f;
+    }
+    const bool finished = speaker && speaker->finished();
+    const bool idle = (!speaker || speaker->idle()) && heard == 0;
+    return (finished ? kProcessFinished : 0) | (idle ? kProcessIdle : 0);
 }
 
 const std::int16_t* speaker_block() { return block; }
@@ -95,8 +109,6 @@ const float* speaker_block_float() { return block_float; }
 double speaker_rendered() { return speaker ? static_cast<double>(speaker->stats().rendered) : 0; }
 double speaker_late_blocks() { return speaker ? static_cast<double>(speaker->stats().late_blocks) : 0; }
 int speaker_finished() { return speaker && speaker->finished() ? 1 : 0; }
-// 1 while nothing is left to play (see Scheduler::idle).
-int speaker_idle() { return !speaker || speaker->idle() ? 1 : 0; }
 
 // The trace: event i as its output sample, its kind (a RequestKind, the
 // stop included) and its hz.

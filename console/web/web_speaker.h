@@ -15,8 +15,14 @@ namespace console::web {
 // effect the console runs kLead ahead of the clock, so its requests arrive
 // long before their samples whatever the worker's timers and the message
 // loop do; only the first tone after a key is made at the clock's own time.
+// The console sleeps once it is a lead ahead until half of it is left, so
+// the lead also sets how often the worker wakes in an effect (each wake an
+// Asyncify unwind and rewind, a timer and a message, a quarter of a
+// millisecond in all): half a second wakes it about four times a second,
+// and keeps its requests at least a quarter of a second ahead of their
+// samples. Screens still show at their times (the pacer wakes for each).
 inline constexpr int kLatencySamples = 960;
-inline constexpr Micros kLead = 50'000;
+inline constexpr Micros kLead = 500'000;
 
 class WebSpeaker : public Speaker {
 public:

@@ -5,6 +5,9 @@
 // export keeps them in a KeyBuffer, may ring the bell through an import,
 // and fills a large stack frame of its own, so that an export's frame laid
 // over the sleeping frames would show as a changed pattern after the wake.
+// The sleep is reached through a function pointer, so the probe is built
+// with the game's list of what may sleep, and once more with an entry left
+// out, which asyncify.test.mjs must find.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -27,16 +30,22 @@ constexpr int kFrame = 4096;
 
 unsigned char pattern(int i, int depth) { return static_cast<unsigned char>(i * 7 + depth * 13 + 1); }
 
+// The sleep, reached through a pointer, as the game reaches its waits
+// through virtual calls: an indirect call that Asyncify is told of only by
+// the list the probe is built with.
+void sleep_a_while() { probe_sleep(2); }
+void (*volatile g_sleep)() = sleep_a_while;
+
+}  // namespace
+
 // A few frames deep, each with its own bytes on the stack, then the sleep.
-int sleep_deep(int depth) {
+extern "C" __attribute__((noinline)) int sleep_deep(int depth) {
     volatile unsigned char frame[kFrame];
     for (int i = 0; i < kFrame; ++i) frame[i] = pattern(i, depth);
-    int changed = depth > 0 ? sleep_deep(depth - 1) : (probe_sleep(2), 0);
+    int changed = depth > 0 ? sleep_deep(depth - 1) : (g_sleep(), 0);
     for (int i = 0; i < kFrame; ++i) changed += frame[i] != pattern(i, depth);
     return changed;
 }
-
-}  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE int key_arrived(int code) {
     volatile unsigned char scratch[2 * kFrame];

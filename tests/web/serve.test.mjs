@@ -9,6 +9,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import zlib from 'node:zlib';
 import { startServer } from './lib/browser.mjs';
 import { SERVER } from './lib/paths.mjs';
 import { CASES_AT_ONCE } from './lib/pace.mjs';
@@ -435,5 +436,167 @@ describe('the static server', { concurrency: CASES_AT_ONCE }, () => {
   it('PORT of digits with leading zeros is taken', async () => {
     const other = await startServer({ args: [folders.site], port: '0000' });
     await other.close();
+  });
+});
+
+// The copies the build writes beside a file (NAME.br, NAME.gz), sent to a
+// request whose Accept-Encoding takes them, with their own length, tag and
+// ranges.
+describe('precompressed copies', { concurrency: CASES_AT_ONCE }, () => {
+  const SCRIPT = Buffer.from(`${'export const x = "a line of the page";\n'.repeat(200)}`);
+  const BR = zlib.brotliCompressSync(SCRIPT);
+  const GZ = zlib.gzipSync(SCRIPT, { level: 9 });
+  const LATER = new Date(MTIME.getTime() + 60000);
+  let top;
+  let server;
+  let port;
+
+  before(async () => {
+    top = fs.mkdtempSync(path.join(os.tmpdir(), 'serve-encoded-'));
+    const site = path.join(top, 'site');
+    const put = (name, bytes, time = MTIME) => {
+      fs.mkdirSync(path.dirname(path.join(site, name)), { recursive: true });
+      fs.writeFileSync(path.join(site, name), bytes);
+      fs.utimesSync(path.join(site, name), time, time);
+    };
+    put('index.html', INDEX);
+    put('page.js', SCRIPT);
+    put('page.js.br', BR);
+    put('page.js.gz', GZ);
+    put('sub/index.html', SCRIPT);
+    put('sub/index.html.gz', GZ);
+    put('only-gz.css', SCRIPT);
+    put('only-gz.css.gz', GZ);
+    put('plain.txt', SCRIPT);
+    // Changed after its copy was made: the copy is stale.
+    put('stale.js', SCRIPT, LATER);
+    put('stale.js.gz', zlib.gzipSync('an older build'));
+    put('.hidden.js', SCRIPT);
+    put('.hidden.js.gz', GZ);
+    put('../outside.gz', GZ);
+    put('linked.js', SCRIPT);
+    fs.symlinkSync('../outside.gz', path.join(site, 'linked.js.gz'));
+    put('folder.js', SCRIPT);
+    fs.mkdirSync(path.join(site, 'folder.js.gz'));
+    server = await startServer({ args: [site] });
+    port = Number(new URL(server.url).port);
+  });
+  after(async () => {
+    await server?.close();
+    if (top) fs.rmSync(top, { recursive: true, force: true });
+  });
+
+  const decoded = (got) => (got.headers['content-encoding'] === 'br' ? zlib.brotliDecompressSync(got.body)
+    : got.headers['content-encoding'] === 'gzip' ? zlib.gunzipSync(got.body) : got.body);
+  const sizes = { br: BR.length, gzip: GZ.length, identity: SCRIPT.length };
+
+  // Accept-Encoding against page.js, which has both copies: the coding sent.
+  const accepts = [
+    [undefined, 'identity'],
+    ['gzip, deflate, br', 'br'],
+    ['gzip, deflate', 'gzip'],
+    ['x-gzip', 'gzip'],
+    ['BR', 'br'],
+    ['br;q=0, gzip', 'gzip'],
+    ['br;q=0.5, gzip;q=0.8', 'gzip'],
+    ['gzip;q=0.5, br;q=0.5', 'br'],
+    ['gzip;q=1.000, br;q=0.999', 'gzip'],
+    ['*', 'br'],
+    ['*;q=0, gzip', 'gzip'],
+    ['br;q=2', 'identity'],
+    ['br;q=x, gzip', 'gzip'],
+    ['identity', 'identity'],
+    ['deflate', 'identity'],
+    ['', 'identity'],
+    [' , ;q=1, gzip ; q=0.1 ', 'gzip'],
+  ];
+  for (const [accept, coding] of accepts) {
+    it(`Accept-Encoding ${accept === undefined ? 'absent' : `'${accept}'`}: ${coding}`, async () => {
+      const got = await ask(port, { target: '/page.js', headers: { 'Accept-Encoding': accept ?? null } });
+      expectResponse(got, {
+        status: 200,
+        headers: {
+          'Content-Type': 'text/javascript; charset=utf-8', 'Content-Encoding': coding === 'identity' ? undefined : coding,
+          'Content-Length': sizes[coding], Vary: 'Accept-Encoding', 'Accept-Ranges': 'bytes',
+        },
+      }, String(accept));
+      assert.deepEqual(decoded(got), SCRIPT);
+    });
+  }
+
+  // Which copy a file gets when the request takes both.
+  const files = [
+    ['/sub/', 'gzip', 'a folder\'s index and its copy'],
+    ['/only-gz.css', 'gzip', 'only a gzip copy'],
+    ['/plain.txt', 'identity', 'no copy, so no Vary', { Vary: undefined }],
+    ['/stale.js', 'identity', 'a copy older than its file', { Vary: undefined }],
+    ['/linked.js', 'identity', 'a copy linked from outside the folder', { Vary: undefined }],
+    ['/folder.js', 'identity', 'a folder named like a copy', { Vary: undefined }],
+    ['/page.js.gz', 'identity', 'a copy asked for by its own name', { 'Content-Type': 'application/octet-stream', Vary: undefined }],
+  ];
+  for (const [target, coding, what, headers = {}] of files) {
+    it(`${target} (${what}): ${coding}`, async () => {
+      const got = await ask(port, { target, headers: { 'Accept-Encoding': 'br, gzip' } });
+      expectResponse(got, {
+        status: 200, headers: { 'Content-Encoding': coding === 'identity' ? undefined : coding, ...headers },
+      }, target);
+      assert.deepEqual(target === '/page.js.gz' ? got.body : decoded(got), target === '/page.js.gz' ? GZ : SCRIPT);
+    });
+  }
+
+  it('a dot file\'s copy is as hidden as the file', async () => {
+    for (const target of ['/.hidden.js', '/.hidden.js.gz']) {
+      expectResponse(await ask(port, { target, headers: { 'Accept-Encoding': 'gzip' } }), { status: 404 }, target);
+    }
+  });
+
+  it('each coding has its own tag: 304 for its own, the body for another\'s', async () => {
+    const tags = {};
+    for (const coding of ['br', 'gzip', 'identity']) {
+      tags[coding] = (await ask(port, { method: 'HEAD', target: '/page.js', headers: { 'Accept-Encoding': coding } })).headers.etag;
+    }
+    assert.equal(new Set(Object.values(tags)).size, 3, JSON.stringify(tags));
+    for (const coding of ['br', 'gzip', 'identity']) {
+      for (const other of ['br', 'gzip', 'identity']) {
+        const got = await ask(port, { target: '/page.js', headers: { 'Accept-Encoding': coding, 'If-None-Match': tags[other] } });
+        if (coding === other) {
+          expectResponse(got, { status: 304, headers: { ETag: tags[coding], Vary: 'Accept-Encoding' }, body: '' }, coding);
+        } else {
+          expectResponse(got, { status: 200, headers: { ETag: tags[coding], 'Content-Length': sizes[coding] } }, `${coding} over ${other}`);
+        }
+      }
+    }
+  });
+
+  // A range counts in the bytes sent: those of the copy.
+  for (const coding of ['br', 'gzip']) {
+    const copy = coding === 'br' ? BR : GZ;
+    const ranges = [
+      ['bytes=0-9', 0, 9],
+      ['bytes=-5', copy.length - 5, copy.length - 1],
+      [`bytes=${copy.length - 3}-`, copy.length - 3, copy.length - 1],
+    ];
+    for (const [range, start, end] of ranges) {
+      it(`${coding}: Range ${range} is of the compressed bytes`, async () => {
+        const got = await ask(port, { target: '/page.js', headers: { 'Accept-Encoding': coding, Range: range } });
+        expectResponse(got, {
+          status: 206,
+          headers: { 'Content-Encoding': coding, 'Content-Range': `bytes ${start}-${end}/${copy.length}`, 'Content-Length': end - start + 1 },
+          body: copy.subarray(start, end + 1),
+        }, range);
+      });
+    }
+    it(`${coding}: a range past the copy's end is refused with its size; If-Range with its tag holds`, async () => {
+      const past = await ask(port, { target: '/page.js', headers: { 'Accept-Encoding': coding, Range: `bytes=${copy.length}-` } });
+      expectResponse(past, { status: 416, headers: { 'Content-Range': `bytes */${copy.length}`, Vary: 'Accept-Encoding' } }, 'past the end');
+      const tag = (await ask(port, { method: 'HEAD', target: '/page.js', headers: { 'Accept-Encoding': coding } })).headers.etag;
+      const held = await ask(port, { target: '/page.js', headers: { 'Accept-Encoding': coding, Range: 'bytes=0-1', 'If-Range': tag } });
+      expectResponse(held, { status: 206, body: copy.subarray(0, 2) }, 'If-Range');
+    });
+  }
+
+  it('HEAD has the copy\'s headers and no body', async () => {
+    expectResponse(await ask(port, { method: 'HEAD', target: '/page.js', headers: { 'Accept-Encoding': 'gzip' } }),
+      { status: 200, headers: { 'Content-Encoding': 'gzip', 'Content-Length': GZ.length, Vary: 'Accept-Encoding' }, body: '' }, 'HEAD');
   });
 });

@@ -155,22 +155,43 @@ export function cpuTimes(rootPid) {
       if (!inTree.has(p.pid) && inTree.has(p.ppid)) { inTree.add(p.pid); grew = true; }
     }
   }
-  const times = { renderer: 0, audio: 0, all: 0, threads: {} };
+  const times = { renderer: 0, audio: 0, all: 0, threads: {}, tasks: {} };
   for (const p of procs) {
     if (!inTree.has(p.pid)) continue;
     times.all += p.cpu;
     if (p.cmdline.includes('audio.mojom.AudioService')) times.audio += p.cpu;
     if (!p.cmdline.includes('--type=renderer')) continue;
     times.renderer += p.cpu;
-    // The page's threads by name: main, worker, audio worklet, compositor.
+    // The page's threads by name: main, worker, audio worklet, compositor;
+    // each thread's own time to the nanosecond where the kernel keeps it
+    // (schedstat), in `tasks` by thread id as [name, seconds].
     for (const task of fs.readdirSync(`/proc/${p.pid}/task`, { withFileTypes: false })) {
       try {
         const stat = fs.readFileSync(`/proc/${p.pid}/task/${task}/stat`, 'utf8');
         const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
         const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        times.threads[name] = (times.threads[name] ?? 0) + (Number(fields[11]) + Number(fields[12])) / tick;
+        let seconds = (Number(fields[11]) + Number(fields[12])) / tick;
+        try {
+          seconds = Number(fs.readFileSync(`/proc/${p.pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+        } catch {}
+        times.threads[name] = (times.threads[name] ?? 0) + seconds;
+        times.tasks[`${p.pid}/${task}`] = [name, seconds];
       } catch {}
     }
   }
   return times;
+}
+
+// The CPU the pages' threads took between two cpuTimes: seconds in all, and
+// by thread name (a thread that began meanwhile counts from nothing; one
+// that ended counts for nothing).
+export function threadTimes(c0, c1) {
+  const byName = {};
+  let total = 0;
+  for (const [id, [name, seconds]] of Object.entries(c1.tasks)) {
+    const spent = seconds - (c0.tasks[id]?.[1] ?? 0);
+    byName[name] = (byName[name] ?? 0) + spent;
+    total += spent;
+  }
+  return { total, byName };
 }
