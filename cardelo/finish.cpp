@@ -13,28 +13,29 @@ struct Line {
 };
 
 // One band of the final bankroll, its sound and its lines.
-struct Band {
+struct Tally {
+    Band band;
     bool (*holds)(Cents bkrl);
     void (*sound)(console::Console&);
     Cents (*amount)(Cents bkrl);
     Line lines[3];
 };
 
-constexpr Band kBands[] = {
-    {[](Cents b) { return b > kStake; }, sound::winfinsnd, [](Cents b) { return b - kStake; },
+constexpr Tally kBands[] = {
+    {Band::won, [](Cents b) { return b > kStake; }, sound::winfinsnd, [](Cents b) { return b - kStake; },
      {{28, 9, "Come back again hotshot!"}, {34, 15, "You won $%s"}, {}}},
-    {[](Cents b) { return b >= kMinBet && b < kStake; }, sound::losfinsnd, [](Cents b) { return kStake - b; },
+    {Band::lost, [](Cents b) { return b >= kMinBet && b < kStake; }, sound::losfinsnd, [](Cents b) { return kStake - b; },
      {{29, 9, "Better luck next time!"}, {34, 15, "You lost $%s"}, {}}},
-    {[](Cents b) { return b > 0 && b < kMinBet; }, sound::brokesnd, [](Cents b) { return b; },
+    {Band::tapped_out, [](Cents b) { return b > 0 && b < kMinBet; }, sound::brokesnd, [](Cents b) { return b; },
      {{24, 9, "Sorry buddy - you only have $%s"},
       {27, 12, "Not enough for the minimum bet!"},
       {25, 15, "You are just about tapped out, friend."}}},
-    {[](Cents b) { return b == 0; }, sound::brokesnd, [](Cents) { return Cents{0}; },
+    {Band::lost_shirt, [](Cents b) { return b == 0; }, sound::brokesnd, [](Cents) { return Cents{0}; },
      {{18, 9, "What a shame - you have lost your shirt!"}, {30, 15, "You are totally broke!"}, {}}},
-    {[](Cents b) { return b == kStake; }, nullptr, [](Cents) { return Cents{0}; },
+    {Band::broke_even, [](Cents b) { return b == kStake; }, nullptr, [](Cents) { return Cents{0}; },
      {{33, 12, "You broke even!"}, {}, {}}},
     // Insurance lost on top of a lost bet can leave the player owing money.
-    {[](Cents b) { return b < 0; }, sound::brokesnd, [](Cents b) { return -b; },
+    {Band::owing_house, [](Cents b) { return b < 0; }, sound::brokesnd, [](Cents b) { return -b; },
      {{21, 9, "Ouch - you owe the house $%s on top of it all!"}, {}, {}}},
 };
 
@@ -42,8 +43,9 @@ constexpr Band kBands[] = {
 
 void Game::finish() {
     con.clrscr();
-    for (const Band& band : kBands) {
+    for (const Tally& band : kBands) {
         if (!band.holds(t.bkrl)) continue;
+        session.band = band.band;
         if (band.sound != nullptr && sound_on()) band.sound(con);
         for (const Line& line : band.lines) {
             if (line.text == nullptr) continue;

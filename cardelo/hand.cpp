@@ -40,11 +40,14 @@ void Game::play() {
 }
 
 void Game::hand() {
+    const Cents before = t.bkrl;
+    ++session.hands;
     deal();
     if (offer_split())
         split();
     else
         single_hand();
+    if (t.bkrl - before > session.biggest_win) session.biggest_win = t.bkrl - before;
     next_bet();
 }
 
@@ -111,6 +114,7 @@ void Game::single_hand() {
 // Blackjack: paid at once unless the dealer shows a ten or an ace.
 bool Game::blackjack_at_once() {
     t.bjsw = 1;
+    ++session.blackjacks;
     con.gotoxy(31, 2);
     con.printf("* YOU HAVE BLACKJACK *");
     if (t.pts[2] == 11 || t.pts[2] == 10) return false;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "cardelo/money.h"
+#include "cardelo/record.h"
 #include "console/console.h"
 
 namespace cardelo {
@@ -48,6 +49,14 @@ struct CardColumn {
     int rows;  // rows the hand may use from its head row
 };
 
+// What a session played, for the record of play.
+struct Session {
+    int hands = 0;       // hands dealt (a split pair is one)
+    int blackjacks = 0;  // of them, dealt as blackjack
+    Cents biggest_win = 0;  // the most one hand added to the bankroll
+    Band band = Band::none;  // the tally's band
+};
+
 class Game {
 public:
     explicit Game(console::Console& con) : con(con) {}
@@ -85,6 +94,7 @@ public:
     void finish();
 
     Table t;
+    Session session;
 
 private:
     bool sound_on() const { return t.s == 'y' || t.s == 'Y'; }

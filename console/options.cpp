@@ -14,7 +14,8 @@ namespace {
 constexpr std::string_view kSeedOption = "--seed";
 constexpr std::string_view kReplayOption = "--replay";
 // The options that take no value.
-constexpr std::array<std::string_view, 4> kFlags = {"--help", "--version", "--journals", "--no-journal"};
+constexpr std::array<std::string_view, 6> kFlags = {"--help",   "--version", "--journals",
+                                                    "--record", "--json",    "--no-journal"};
 constexpr std::string_view kResumeOption = "--resume";
 
 // An argument as a message quotes it, shown safely: it goes to a terminal.
@@ -74,9 +75,11 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
             return parsed;
         } else if (arg == "--no-journal") {
             parsed.options.no_journal = true;
-        } else if (arg == "--journals") {
-            parsed.options.journals = true;
+        } else if (arg == "--journals" || arg == "--record") {
+            (arg == "--journals" ? parsed.options.journals : parsed.options.record) = true;
             if (!goes_alone(arg)) return parsed;
+        } else if (arg == "--json") {
+            parsed.options.json = true;
         } else if (arg == kResumeOption || arg.starts_with("--resume=")) {
             // The journal meant is optional: `--resume=X`, or the next
             // argument when it is no option.
@@ -117,6 +120,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
         }
     }
     parsed.error = stray;
+    if (parsed.ok() && parsed.options.json && !parsed.options.record)
+        parsed.error = "option '--json' goes only with '--record'";
     return parsed;
 }
 
@@ -138,14 +143,17 @@ std::string help_text(const GameInfo& info) {
            "              play the journal FILE back for watching, then play on\n"
            "              where it stops (also --replay FILE)\n"
            "  --journals  list this game's journals, newest first and numbered\n"
+           "  --record    show how you have done over your finished games, from\n"
+           "              their journals\n"
+           "  --json      with --record: the record as JSON, for tools\n"
            "  --no-journal\n"
            "              keep no journal of this game\n"
            "  --help      show this help and exit\n"
            "  --version   show the version and exit\n"
            "\n"
            "Every game keeps a journal of its seed and keys in $XDG_STATE_HOME/" + name + "/\n"
-           "(by default ~/.local/state/" + name + "/); --seed, --resume, --replay and\n"
-           "--journals each go alone, or with --no-journal.\n";
+           "(by default ~/.local/state/" + name + "/); --seed, --resume, --replay,\n"
+           "--journals and --record each go alone, or with --no-journal.\n";
 }
 
 std::string version_text(const GameInfo& info) { return std::string(info.name) + " " + info.version + "\n"; }

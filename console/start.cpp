@@ -14,7 +14,7 @@ namespace {
 
 // Runs the game on `con` and says how it ended. Only the game's own end
 // leaves its screen as the last word.
-Ending run(Console& con, const std::function<void(Console&)>& game) {
+Ending run(Console& con, const std::function<Outcome(Console&)>& game) {
     Ending ending;
     try {
         game(con);
@@ -92,6 +92,17 @@ Resumable Edition::resumable_journal(const std::string& name) {
 
 int start_game(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game,
                Edition& edition) {
+    static constexpr RecordLayout kNoRecord{"games", "Games played", {}, {}, {}};
+    const GameEntry entry{[&](Console& con) {
+                              game(con);
+                              return Outcome{};
+                          },
+                          kNoRecord};
+    return start_game(argc, argv, info, entry, edition);
+}
+
+int start_game(int argc, char** argv, const GameInfo& info, const GameEntry& entry, Edition& edition) {
+    const std::function<Outcome(Console&)>& game = entry.play;
     // The command line is settled before the front end is touched, and so
     // is the journal a game plays.
     const ParsedOptions parsed = parse_options(argc, argv);
@@ -100,6 +111,7 @@ int start_game(int argc, char** argv, const GameInfo& info, const std::function<
     if (options.help) return edition.answer(help_text(info));
     if (options.version) return edition.answer(version_text(info));
     if (options.journals) return edition.answer(lines_of(edition.journal_lines()));
+    if (options.record) return edition.show_record(build_record(info.name, entry, edition.finished_journals()), options.json);
 
     Plan plan;
     if (options.resume) {

@@ -1,6 +1,7 @@
 // The page's journals: the journal of the game being played, kept in the
 // browser's storage from its first key on (the last five unfinished ones of
-// each game; a game with no key yet displaces none), the offer to resume
+// each game, a game with no key yet displacing none; and the newest hundred
+// finished ones, for the record of play), the offer to resume
 // the newest other one, its download, a journal file dropped or chosen to
 // watch, the links that carry the game as it stands (#j= to resume it, #w=
 // to watch it), and such an address typed into a page already open. The
@@ -13,10 +14,12 @@ import { JOURNAL_CAP, JOURNAL_END, JOURNAL_FORMAT_WITH_ORIGIN, JOURNAL_ORIGIN_ID
 // it, so that the core refuses it in its own words.
 const CAP = JOURNAL_CAP;
 const KEEP = 5;
+// Finished games kept for the record of play, the oldest dropped first.
+export const KEEP_FINISHED = 100;
 // The name a journal from the address goes by in messages.
 export const LINK_NAME = 'shared.journal';
 
-function finished(text) { return text.endsWith(`\n${JOURNAL_END}\n`); }
+export function finished(text) { return text.endsWith(`\n${JOURNAL_END}\n`); }
 
 // Where a journal came from when its game was taken over from another at
 // one of its keys: the header's "from ID N" line, which only a format 2
@@ -142,6 +145,7 @@ export class JournalShelf {
   }
 
   unfinished() { return this.entries().filter((e) => !finished(e.text)); }
+  finished() { return this.entries().filter((e) => finished(e.text)); }
 
   // The ids some kept journal names as the one it was taken over from.
   takenOver(entries = this.entries()) {
@@ -161,35 +165,44 @@ export class JournalShelf {
     return entries.filter((e) => !finished(e.text) && !taken.has(e.id));
   }
 
-  // A new journal; the oldest unfinished ones beyond the five are dropped,
-  // and with them the ended copies that only stood for them.
+  // A new journal; the oldest unfinished ones beyond the five are dropped.
   create(started, text) {
     const id = `${started}-${Math.random().toString(36).slice(2, 8)}`;
     this.put(id, text);
     for (const old of this.unfinished().filter((e) => e.id !== id).slice(KEEP - 1)) this.remove(old.id);
-    this.dropStrayCopies();
     return id;
   }
 
-  // A game that ended leaves the storage, unless it was taken over from a
-  // kept one: it stays, small, so that the one it came from is not offered
-  // again, for as long as that one is kept.
-  ended(id, text) {
-    const from = journalOrigin(text);
-    if (!from || from.id === id || this.storage.getItem(this.prefix + from.id) === null) this.remove(id);
+  // A game that ended stays, for the record of play; beyond the hundred
+  // newest finished games the oldest go. A copy still standing for the kept
+  // game it was taken over from stays while that one does, so that the
+  // other is never offered again.
+  ended() {
+    for (const old of this.droppable().slice(KEEP_FINISHED)) this.remove(old.id);
   }
 
-  dropStrayCopies() {
+  // The finished journals that may go to make room, newest first.
+  droppable() {
     const entries = this.entries();
-    const ids = new Set(entries.map((e) => e.id));
-    for (const e of entries) {
-      const from = journalOrigin(e.text);
-      if (finished(e.text) && from && !ids.has(from.id)) this.remove(e.id);
+    const unfinished = new Set(entries.filter((e) => !finished(e.text)).map((e) => e.id));
+    return entries.filter((e) => finished(e.text) && !unfinished.has(journalOrigin(e.text)?.id));
+  }
+
+  // A full storage makes room by dropping the oldest finished games: the
+  // game being played goes on being kept. Throws when even that is not
+  // enough.
+  put(id, text) {
+    for (;;) {
+      try {
+        this.storage.setItem(this.prefix + id, text);
+        return;
+      } catch (e) {
+        const oldest = this.droppable().filter((x) => x.id !== id).at(-1);
+        if (!oldest) throw e;
+        this.remove(oldest.id);
+      }
     }
   }
-
-  // Throws when the storage is full.
-  put(id, text) { this.storage.setItem(this.prefix + id, text); }
   remove(id) { this.storage.removeItem(this.prefix + id); }
 }
 
@@ -210,6 +223,7 @@ export class PageJournals {
     this.lock = null;        // releases the lock on the current journal
     this.mine = new Set();   // the locks this page holds or is letting go
     this.link = 0;     // the share link being made, newest wins
+    this.onFinished = null;  // a game's finished journal was kept
     this.asked = 0;    // a game in place of this one being checked, newest wins
     this.me = null;    // this page's client id, as the lock manager has it
     this.resumeButton = doc.getElementById('resume');
@@ -335,7 +349,10 @@ export class PageJournals {
         } else {
           this.shelf.put(c.id, c.text);
         }
-        if (finished(c.text)) this.shelf.ended(c.id, c.text);
+        if (finished(c.text)) {
+          this.shelf.ended();
+          if (this.onFinished) this.onFinished();
+        }
       } catch (e) {
         this.life.view.note(`${this.game}: this game's journal stopped: the browser's storage is full (${e.message})`);
       }
@@ -383,7 +400,12 @@ export class PageJournals {
     } catch (e) {
       return this.refuse(`${this.game}: ${file.name}: cannot be read (${e.message})`, Trouble.file, false);
     }
-    return this.instead({ args: [`--replay=${file.name}`], journal: { name: file.name, bytes }, kind: 'watch' });
+    return this.watchBytes(file.name, bytes);
+  }
+
+  // A journal's bytes played back for watching, in place of the game on the screen.
+  watchBytes(name, bytes) {
+    return this.instead({ args: [`--replay=${name}`], journal: { name, bytes }, kind: 'watch' });
   }
 
   // The links, kept current: the page's address with the journal, to go

@@ -7,6 +7,7 @@ import { GameLife, Trouble } from './game-life.js';
 import { PageJournals } from './journal.js';
 import { takeKeys } from './keys.js';
 import { whenBegun } from './offline.js';
+import { PageRecord } from './record.js';
 import { ScreenView } from './screen-view.js';
 import { shareLinks } from './share.js';
 import { keepAwake } from './wake-lock.js';
@@ -37,7 +38,6 @@ const life = new GameLife({
   capture: params.get('capture') === '1',
   view,
 });
-takeKeys(document, (code) => life.sendKey(code));
 foldControls(document);
 // A new build may reload the page until the game has had a key.
 whenBegun(() => life.begun());
@@ -50,6 +50,16 @@ soundSwitch(document, storage);
 fullScreen(document);
 keepAwake(document, view);
 shareLinks(document, (text) => view.spoken.say(text));
+const record = new PageRecord({
+  game: document.body.dataset.game,
+  doc: document,
+  shelf: journals.shelf,
+  compiled: () => life.compiled(),
+  watch: (name, bytes) => journals.watchBytes(name, bytes),
+});
+journals.onFinished = () => record.refresh();
+// While the record is open, keys are its own (Escape closes it).
+takeKeys(document, (code) => !record.isOpen() && life.sendKey(code));
 
 // For tests and tools. `underruns` counts the worklet's late blocks: blocks
 // it rendered holding a request that came too late for its sample; `muted`

@@ -25,6 +25,7 @@ export const FromGame = Object.freeze({
                            // game started (ms since the epoch)
   note: 'note',            // {text}: a line for the player after the game
   declined: 'declined',    // {message}: the journal given cannot be played, in the terminal's words
+  record: 'record',        // {text}: the record of play (--record --json), one JSON object
 });
 
 // The page to the game's worker.
@@ -33,6 +34,8 @@ export const ToGame = Object.freeze({
   again: 'again',          // {args}: play again in this worker, with these options (the
                            // game there has ended; a `module` follows)
   journal: 'journalGiven', // {name, bytes}: the journal to resume or watch, sent before `module`
+  kept: 'kept',            // {journals: [{id, started, bytes}]}: the finished journals for
+                           // --record, sent before `module`
   key: 'key',              // {code}: a key, in the terminal's codes
   audio: 'audio',          // {port}: the worklet's port, for the speaker's requests
   noAudio: 'noAudio',      // the page has no sound: requests are dropped

@@ -82,7 +82,7 @@ void PipeEdition::finish(const Ending& ending, const Screen* screen) {
 
 namespace console {
 
-int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
+int play(int argc, char** argv, const GameInfo& info, const GameEntry& game) {
     pipe::PipeEdition edition(info, STDIN_FILENO, STDOUT_FILENO);
     return start_game(argc, argv, info, game, edition);
 }

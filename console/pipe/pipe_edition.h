@@ -38,6 +38,10 @@ public:
     int refuse(const std::string& error) override;
     int answer(const std::string& text) override;
     int decline(const std::string& line) override;
+    // It keeps no journals: a record of nothing.
+    int show_record(const Record& record, bool json) override {
+        return answer(json ? record_json(record) : record_table(record));
+    }
     Parts open() override { return {frontend_, clock_, speaker_}; }
     void finish(const Ending& ending, const Screen* screen) override;
 

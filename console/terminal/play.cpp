@@ -87,6 +87,19 @@ public:
         return lines;
     }
 
+    std::vector<KeptJournal> finished_journals() override {
+        std::vector<KeptJournal> kept;
+        for (term::JournalEntry& e : folder_.list()) {
+            if (e.journal && !e.journal->finished) continue;
+            kept.push_back({e.started_us, std::move(e.path), std::move(e.journal)});
+        }
+        return kept;
+    }
+
+    int show_record(const Record& record, bool json) override {
+        return answer(json ? record_json(record) : record_table(record));
+    }
+
     Resumable resumable() override {
         term::ResumeSearch search = folder_.newest_unfinished();
         Resumable out;
@@ -198,7 +211,7 @@ private:
 
 }  // namespace
 
-int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
+int play(int argc, char** argv, const GameInfo& info, const GameEntry& game) {
     TerminalEdition edition(info);
     return start_game(argc, argv, info, game, edition);
 }

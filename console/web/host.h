@@ -43,6 +43,19 @@ void web_given_copy(char* to);
 int web_given_name_length(void);
 void web_given_name(char* to);
 
+// --record: the finished journals the page keeps, given with the start:
+// how many, and for each when its game started (ms since the epoch), its
+// id (length, and the bytes with a terminating NUL) and its text (length,
+// bytes).
+int web_kept_count(void);
+double web_kept_started(int i);
+int web_kept_id_length(int i);
+void web_kept_id(int i, char* to);
+int web_kept_length(int i);
+void web_kept_copy(int i, char* to);
+// The record of play, as JSON, for the page.
+void web_record(const char* json);
+
 // Lines for the player after the game (the journal's note, a version
 // warning), one at a time.
 void web_note(const char* line);

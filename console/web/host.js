@@ -34,6 +34,16 @@ mergeInto(LibraryManager.library, {
     var name = WebHost.given.name;
     stringToUTF8(name, to, lengthBytesUTF8(name) + 1);
   },
+  web_kept_count: function () { return WebHost.kept.length; },
+  web_kept_started: function (i) { return WebHost.kept[i].started; },
+  web_kept_id_length: function (i) { return lengthBytesUTF8(WebHost.kept[i].id); },
+  web_kept_id: function (i, to) {
+    var id = WebHost.kept[i].id;
+    stringToUTF8(id, to, lengthBytesUTF8(id) + 1);
+  },
+  web_kept_length: function (i) { return WebHost.kept[i].bytes.length; },
+  web_kept_copy: function (i, to) { HEAPU8.set(WebHost.kept[i].bytes, to); },
+  web_record: function (json) { WebHost.post({ type: FromGame.record, text: UTF8ToString(json) }); },
   web_note: function (line) { WebHost.post({ type: FromGame.note, text: UTF8ToString(line) }); },
   web_declined: function (message) { WebHost.post({ type: FromGame.declined, message: UTF8ToString(message) }); },
   web_ended: function (status) {

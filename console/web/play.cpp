@@ -55,6 +55,15 @@ public:
         return read;
     }
 
+    std::vector<KeptJournal> finished_journals() override { return web::kept_journals(info_.name); }
+
+    // The page reads the record as JSON, and draws it itself.
+    int show_record(const Record& record, bool) override {
+        web_record(record_json(record).c_str());
+        web_ended(0);
+        return 0;
+    }
+
     int decline(const std::string& line) override {
         web_declined((std::string(info_.name) + ": " + line).c_str());
         return 2;
@@ -85,7 +94,7 @@ private:
 
 }  // namespace
 
-int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game) {
+int play(int argc, char** argv, const GameInfo& info, const GameEntry& game) {
     PageEdition edition(info);
     return start_game(argc, argv, info, game, edition);
 }

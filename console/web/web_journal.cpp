@@ -12,6 +12,23 @@ bool PageSink::append(std::string_view bytes) noexcept {
     return true;
 }
 
+std::vector<KeptJournal> kept_journals(std::string_view game) {
+    std::vector<KeptJournal> out;
+    const int count = web_kept_count();
+    for (int i = 0; i < count; ++i) {
+        std::string id(static_cast<std::size_t>(web_kept_id_length(i)) + 1, '\0');
+        web_kept_id(i, id.data());
+        id.pop_back();
+        std::string text(static_cast<std::size_t>(web_kept_length(i)), '\0');
+        web_kept_copy(i, text.data());
+        ParsedJournal parsed = parse_journal(text, game);
+        KeptJournal k{static_cast<std::int64_t>(web_kept_started(i)) * 1000, std::move(id), std::nullopt};
+        if (parsed.ok()) k.journal = std::move(parsed.journal);
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+
 JournalRead given_journal(std::string_view game) {
     const int length = web_given_length();
     if (length < 0) return {};

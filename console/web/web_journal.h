@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/journal.h"
 #include "console/journal_recorder.h"
+#include "console/record.h"
 
 namespace console::web {
 
@@ -31,6 +34,10 @@ public:
         return std::make_unique<PageSink>(started_us);
     }
 };
+
+// The finished journals the page gave for the record of play, each under
+// its id, with when its game started.
+std::vector<KeptJournal> kept_journals(std::string_view game);
 
 // The journal the page gave with the game's start, read for `game`; its
 // name is the page's, and an error names it. Nothing given: no journal and

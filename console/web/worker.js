@@ -24,6 +24,9 @@ var WebHost = (function () {
   var moduleWaiter = null;
   // The journal the page gave with the start ({name, bytes}), if any.
   var given = null;
+  // The finished journals the page gave for the record of play
+  // ([{id, started, bytes}]).
+  var kept = [];
 
   function post(message) { self.postMessage(message); }
 
@@ -51,6 +54,8 @@ var WebHost = (function () {
       }
     } else if (m.type === ToGame.journal) {
       given = { name: m.name, bytes: m.bytes };
+    } else if (m.type === ToGame.kept) {
+      kept = m.journals;
     } else if (m.type === ToGame.module) {
       module = m.module;
       if (moduleWaiter) moduleWaiter(module);
@@ -73,6 +78,7 @@ var WebHost = (function () {
 
   return {
     get given() { return given; },
+    get kept() { return kept; },
     post: post,
     failed: failed,
     flush: flush,

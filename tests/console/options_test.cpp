@@ -17,7 +17,7 @@ struct OptionCase {
     // What the line asks for: "help", "version", "play" or "play seed N"
     // (a seed read before --help shows as "help seed N"), with the
     // journal's modes after it ("play resume", "play replay FILE", "play
-    // journals", "play no-journal"), else the error.
+    // journals", "play record json", "play no-journal"), else the error.
     const char* yields;
 };
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.what; }
@@ -31,6 +31,8 @@ std::string described(const ParsedOptions& p) {
     if (p.options.resume_journal) d += " " + *p.options.resume_journal;
     if (p.options.replay) d += " replay " + *p.options.replay;
     if (p.options.journals) d += " journals";
+    if (p.options.record) d += " record";
+    if (p.options.json) d += " json";
     if (p.options.no_journal) d += " no-journal";
     return d;
 }
@@ -128,7 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"NoAbbreviatedResume", {"--res"}, "unrecognized option '--res'"},
         OptionCase{"ResumeJoined", {"--resume=1"}, "play resume 1"},
         OptionCase{"JournalsWithAValue", {"--journals=x"}, "option '--journals' doesn't allow an argument"},
-        OptionCase{"NoJournalWithAValue", {"--no-journal="}, "option '--no-journal' doesn't allow an argument"}),
+        OptionCase{"NoJournalWithAValue", {"--no-journal="}, "option '--no-journal' doesn't allow an argument"},
+        OptionCase{"Record", {"--record"}, "play record"},
+        OptionCase{"RecordAsJson", {"--record", "--json"}, "play record json"},
+        OptionCase{"JsonBeforeRecord", {"--json", "--record"}, "play record json"},
+        OptionCase{"JsonAlone", {"--json"}, "option '--json' goes only with '--record'"},
+        OptionCase{"JsonWithJournals", {"--journals", "--json"}, "option '--json' goes only with '--record'"},
+        OptionCase{"JsonWithAStrayArgument", {"--json", "foo"}, "invalid argument 'foo'"},
+        OptionCase{"RecordWithASeed", {"--record", "--seed=2"}, "options '--record' and '--seed' cannot be used together"},
+        OptionCase{"ResumeWithRecord", {"--resume", "--record"}, "options '--resume' and '--record' cannot be used together"},
+        OptionCase{"RecordWithJournals", {"--record", "--journals"}, "options '--record' and '--journals' cannot be used together"},
+        OptionCase{"RecordWithNoJournal", {"--record", "--no-journal"}, "play record no-journal"},
+        OptionCase{"RecordWithAValue", {"--record=x"}, "option '--record' doesn't allow an argument"},
+        OptionCase{"JsonWithAValue", {"--json=1"}, "option '--json' doesn't allow an argument"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ParseOptions, NoArgumentsAtAll) {
@@ -139,7 +153,7 @@ TEST(HelpText, NamesTheProgramItsSummaryAndEveryOption) {
     const std::string help = help_text({"voyzen", "1.0.0", "a space trip"});
     EXPECT_EQ(help.rfind("Usage: voyzen [OPTION]...\na space trip\n", 0), 0u) << help;
     for (const char* option : {"--seed=N", "--help", "--version", "0 to 65535", "--resume", "--replay=FILE",
-                               "--journals", "--no-journal", "$XDG_STATE_HOME/voyzen/"}) {
+                               "--journals", "--record", "--json", "--no-journal", "$XDG_STATE_HOME/voyzen/"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(help.back(), '\n');

@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     }
     const console::GameInfo info{"probe", "1.0.0", "A probe of the terminal console."};
     console_args.push_back(nullptr);
-    return console::play(static_cast<int>(console_args.size()) - 1, console_args.data(), info, [&](console::Console& con) {
+    static constexpr console::RecordLayout kNoRecord{"probes", "Probes run", {}, {}, {}};
+    const auto probe = [&](console::Console& con) {
         if (mode == "keys") {
             con.gotoxy(1, 1);
             con.printf("keys:");
@@ -134,5 +135,8 @@ int main(int argc, char** argv) {
         } else {
             layout(con);
         }
-    });
+        return console::Outcome{};
+    };
+    return console::play(static_cast<int>(console_args.size()) - 1, console_args.data(), info,
+                         console::GameEntry{probe, kNoRecord});
 }

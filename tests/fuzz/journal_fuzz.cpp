@@ -1,7 +1,8 @@
 // Arbitrary bytes read as a journal: reading never fails but with a line
 // inside the text, and a journal that reads is written back, key for key, to
 // a text that reads as the same journal; an unfinished one goes on from its
-// tail into a text that reads whole.
+// tail into a text that reads whole; a finished one counts in the record of
+// play, as a trip or as one not counted, and its table keeps to 80 columns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 #include "console/journal.h"
+#include "console/record.h"
+#include "voyzen/core/record.h"
 
 namespace {
 
@@ -52,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         longer += on.end();
         const console::ParsedJournal whole = console::parse_journal(longer, game);
         check(whole.ok() && whole.journal.finished && whole.journal.keys.size() == j.keys.size() + 2);
+    } else {
+        const console::Record r =
+            console::build_record("voyzen", {voyzen::play_trip, voyzen::kRecord}, {{0, "fuzzed", j}});
+        check(r.games + r.skipped == 1 && r.last.size() == r.games);
+        const std::string table = console::record_table(r);
+        std::size_t width = 0;
+        for (char c : table) {
+            width = c == '\n' ? 0 : width + 1;
+            check(width <= 80);
+        }
     }
     return 0;
 }

@@ -78,6 +78,18 @@ std::vector<std::string> NullEdition::journal_lines() {
     return lines;
 }
 
+std::vector<console::KeptJournal> NullEdition::finished_journals() {
+    std::vector<console::KeptJournal> out;
+    int n = 0;
+    for (const auto& k : shelf.kept) {
+        auto parsed = console::parse_journal(k.text, game_);
+        if (parsed.ok() && !parsed.journal.finished) continue;
+        out.push_back({k.started_us, "kept" + std::to_string(++n),
+                       parsed.ok() ? std::optional<console::Journal>(std::move(parsed.journal)) : std::nullopt});
+    }
+    return out;
+}
+
 console::Resumable NullEdition::resumable() {
     console::Resumable out;
     for (auto k = shelf.kept.rbegin(); k != shelf.kept.rend(); ++k) {

@@ -74,6 +74,10 @@ public:
     // --replay in `files`.
     console::JournalStore* journals() override { return keeps_journals ? &shelf : nullptr; }
     std::vector<std::string> journal_lines() override;
+    std::vector<console::KeptJournal> finished_journals() override;
+    int show_record(const console::Record& record, bool json) override {
+        return answer(json ? console::record_json(record) : console::record_table(record));
+    }
     console::Resumable resumable() override;
     console::JournalRead read_journal(const std::string& name) override;
     int decline(const std::string& line) override;

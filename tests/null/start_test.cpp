@@ -13,6 +13,7 @@
 #include "console/frontend.h"
 #include "null_frontend.h"
 #include "voyzen/core/game.h"
+#include "voyzen/core/record.h"
 
 namespace {
 
@@ -355,6 +356,46 @@ TEST(Journal, JournalsListsWhatTheEditionKeepsWithoutOpeningIt) {
     EXPECT_EQ(start(edition, {"--journals"}, kTrip), 0);
     EXPECT_EQ(edition.opened, 0);
     EXPECT_EQ(edition.answered, "8 1 finished\n7 2 unfinished\n");
+}
+
+// ---- the record of play -------------------------------------------------
+
+int start_trip(NullEdition& edition, std::vector<const char*> args) {
+    args.insert(args.begin(), "null");
+    args.push_back(nullptr);
+    return console::start_game(static_cast<int>(args.size()) - 1, const_cast<char**>(args.data()), kInfo,
+                               {voyzen::play_trip, voyzen::kRecord}, edition);
+}
+
+TEST(Record, CountsTheFinishedGamesTheEditionKeepsWithoutOpeningIt) {
+    NullEdition edition("");
+    for (const auto& [keys, seed] : {std::pair{"nnb\x1by", "--seed=1"}, {"nnb\r", "--seed=5"}, {"nnb\x1by", "--seed=9"}}) {
+        NullEdition played(keys);
+        start_trip(played, {seed});
+        ASSERT_EQ(played.shelf.kept.size(), 1u);
+        edition.shelf.kept.push_back(played.shelf.kept.front());
+    }
+    edition.shelf.kept.push_back({4, "not a journal"});
+    EXPECT_EQ(start_trip(edition, {"--record"}), 0);
+    EXPECT_EQ(edition.opened, 0);
+    ASSERT_TRUE(edition.answered);
+    const std::string& table = *edition.answered;
+    // Two quit trips; the unfinished one is passed over, the text that is
+    // no journal counted apart.
+    EXPECT_NE(table.find("Trips flown                                        2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("  Quit                                             2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("\n1 journal not counted"), std::string::npos) << table;
+
+    NullEdition json("");
+    json.shelf.kept = edition.shelf.kept;
+    EXPECT_EQ(start_trip(json, {"--record", "--json"}), 0);
+    EXPECT_EQ(json.opened, 0);
+    ASSERT_TRUE(json.answered);
+    EXPECT_EQ(json.answered->rfind("{\"game\":\"null\",\"games\":2,", 0), 0u) << *json.answered;
+
+    NullEdition refused("");
+    EXPECT_EQ(start_trip(refused, {"--json"}), 2);
+    EXPECT_EQ(refused.refused, "option '--json' goes only with '--record'");
 }
 
 // A whole game played without a break, then cut after k keys (its input

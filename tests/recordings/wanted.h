@@ -50,8 +50,18 @@ inline const Wanted<TripStory> kTrips[] = {
      [](const TripStory& s) {
          return s.shows_in_order({"Do you want to quit this game?  Y or N"}) && s.ends_with("BYE FOR NOW SPACE CAPTAIN!");
      }},
+    // Both crash landings have one headline: the verse tells them apart.
     {"voyzen_station_landing_crash", "a crash landing at the fueling station",
-     [](const TripStory& s) { return s.ends_with("Oh no!  You crashed while trying to land."); }, Play::learned},
+     [](const TripStory& s) {
+         return s.ends_with("Oh no!  You crashed while trying to land.") &&
+                s.ends_with("You have perished on this mission, space cadet.");
+     },
+     Play::learned},
+    {"voyzen_mars_crash", "a crash landing on Mars",
+     [](const TripStory& s) {
+         return s.ends_with("Oh no!  You crashed while trying to land.") && s.ends_with("You came so far and got so near,");
+     },
+     Play::learned},
     {"voyzen_station_blastoff_crash", "a crash at blast-off from the fueling station",
      [](const TripStory& s) { return s.ends_with("Oh no!  You have crashed on blastoff."); }, Play::learned},
     {"voyzen_dry_station", "stranded with an empty tank at a station out of fuel",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cardelo/record.h"
 #include "table_view.h"
 
 namespace soak::table {
@@ -212,6 +213,16 @@ inline std::string tally_line(std::int64_t bankroll) {
     if (bankroll == 0) return "What a shame - you have lost your shirt!";
     if (bankroll == 50'000) return "You broke even!";
     return "you owe the house " + money(-bankroll);
+}
+
+// The band of the final tally the record of play counts, by the same rule.
+inline cardelo::Band tally_band(std::int64_t bankroll) {
+    if (bankroll > 50'000) return cardelo::Band::won;
+    if (bankroll >= 500 && bankroll < 50'000) return cardelo::Band::lost;
+    if (bankroll > 0 && bankroll < 500) return cardelo::Band::tapped_out;
+    if (bankroll == 0) return cardelo::Band::lost_shirt;
+    if (bankroll == 50'000) return cardelo::Band::broke_even;
+    return cardelo::Band::owing_house;
 }
 
 inline Verdict judge(const TableView& t, const Decisions& dec) {

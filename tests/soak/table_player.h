@@ -296,6 +296,10 @@ struct TablePlayer : RandomPlayer<cardelo::Game> {
         const std::string expect_line = tally_line(bankroll);
         if (s.dump().find(expect_line) == std::string::npos) fault("the tally lacks \"" + expect_line + "\"");
         if (s.text(34, 21, 16) != "Bye for now pal!") fault("no farewell");
+        // What the record of play counts: the hands played and the tally's band.
+        if (g.session.hands != hands)
+            fault("the record counts " + std::to_string(g.session.hands) + " hands of " + std::to_string(hands));
+        if (g.session.band != tally_band(bankroll)) fault("the record counts another band than the tally shows");
     }
 };
 

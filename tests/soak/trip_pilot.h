@@ -278,6 +278,26 @@ struct TripPilot : RandomPlayer<voyzen::Game> {
                 want.push_back(Close::fuel);
             if (want.empty()) fault("the trip ended with nothing to end it");
         }
+        // The record of play counts the closing screen shown last.
+        if (!closes.empty()) {
+            static constexpr std::pair<Close, voyzen::Closing> kCounted[] = {
+                {Close::launch_crash, voyzen::Closing::pad_crash},
+                {Close::moon_crash, voyzen::Closing::moon_crash},
+                {Close::station_blast_crash, voyzen::Closing::station_blastoff_crash},
+                {Close::vaporized, voyzen::Closing::shot_down},
+                {Close::damage, voyzen::Closing::damage},
+                {Close::warnings, voyzen::Closing::warnings},
+                {Close::fuel, voyzen::Closing::fuel},
+                {Close::triumph, voyzen::Closing::landed},
+                {Close::farewell, voyzen::Closing::quit},
+            };
+            // Both crash landings have one headline: where the ship was tells them apart.
+            voyzen::Closing counted = st.dist <= 0 ? voyzen::Closing::mars_crash : voyzen::Closing::station_crash;
+            for (const auto& [shown, closing] : kCounted)
+                if (shown == closes.back()) counted = closing;
+            if (g.closing != counted)
+                fault(std::string("the record counts another ending than the last screen, [") + name_of(closes.back()) + "]");
+        }
         if (closes != want) {
             std::string got, expected;
             for (Close c : closes) got += std::string("[") + name_of(c) + "] ";

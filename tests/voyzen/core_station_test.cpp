@@ -46,6 +46,7 @@ TEST(Station, CrashLanding) {
     t.draws({13});
     ASSERT_TRUE(t.go());
     EXPECT_EQ(t.g.st.crashsw, 1);
+    EXPECT_EQ(t.g.closing, Closing::station_crash);
     Rows rows = t.filled_rows();
     ASSERT_EQ(rows.size(), 9u) << t.con.dump();
     EXPECT_EQ(rows[0], (Rows::value_type{3, "Oh no!  You crashed while trying to land."}));
@@ -109,6 +110,7 @@ TEST(Station, CrashOnTheSecondBlastoff) {
     t.draws({1, 1, 13});
     ASSERT_TRUE(t.go());
     EXPECT_EQ(t.g.st.crashsw, 1);
+    EXPECT_EQ(t.g.closing, Closing::station_blastoff_crash);
     Rows rows = t.filled_rows();
     ASSERT_EQ(rows.size(), 10u) << t.con.dump();
     EXPECT_EQ(rows[0], (Rows::value_type{3, "Oh no!  You have crashed on blastoff."}));
@@ -130,6 +132,7 @@ TEST(Station, CrashWithAnEmptyTankIsFollowedByTheOutOfFuelScreen) {
     EXPECT_EQ(t.g.st.crashsw, 1);
     EXPECT_EQ(t.g.st.fuel, 0);
     EXPECT_EQ(t.row(3), "Oh no!  You are out of fuel.");
+    EXPECT_EQ(t.g.closing, Closing::fuel);  // the screen shown last
     EXPECT_EQ(t.row(19), "You made 1 spins of the cosmic wheel.");
     EXPECT_EQ(t.row(20), "You had 9 million 4 hundred thousand miles to go.");
 }

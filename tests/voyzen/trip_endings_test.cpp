@@ -36,6 +36,7 @@ TEST(Trip, LandsOnMars) {
             return start(p, q);
         });
         ASSERT_TRUE(play(t));
+        EXPECT_EQ(t.g.closing, landing == 1 ? Closing::landed : Closing::mars_crash);
         EXPECT_EQ(p.spins, 20);
         EXPECT_EQ(t.g.st.dmgctr, 0);
         EXPECT_EQ(t.g.st.wrnctr, 0);
@@ -78,6 +79,7 @@ TEST(Trip, ThroughATimeWarpToMars) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::landed);
     EXPECT_EQ(t.row(3), "YOU DID IT!  CONGRATULATIONS.");
     EXPECT_EQ(t.row(21), "It took you 21 spins of the cosmic wheel.");
     // 20 spins that moved the ship, and the warp: 10 to enter, 10 a guess.
@@ -94,6 +96,7 @@ TEST(Trip, TooMuchDamage) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::damage);
     EXPECT_EQ(t.g.st.dmgctr, 5);
     Rows rows = t.filled_rows();
     ASSERT_EQ(rows.size(), 10u) << t.con.dump();
@@ -118,6 +121,7 @@ TEST(Trip, TooManyWarnings) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::warnings);
     EXPECT_EQ(t.g.st.wrnctr, 3);
     EXPECT_EQ(t.g.st.dmgctr, 0);
     EXPECT_EQ(t.row(3), "Oh no!  You have received too many warnings.");
@@ -133,6 +137,7 @@ TEST(Trip, OutOfFuel) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::fuel);
     EXPECT_EQ(p.spins, 40);
     EXPECT_EQ(t.g.st.fuel, 0);
     Rows rows = t.filled_rows();
@@ -157,6 +162,7 @@ TEST(Trip, StrandedAtADryStation) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::fuel);
     EXPECT_EQ(p.spins, 40);
     EXPECT_EQ(t.g.st.fuel, 0);
     EXPECT_EQ(t.g.st.crashsw, 0);
@@ -173,6 +179,7 @@ TEST(Trip, QuitAfterTwoSpins) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::quit);
     EXPECT_EQ(t.filled_rows(), (Rows{{12, "                          BYE FOR NOW SPACE CAPTAIN!"},
                                      {19, "              You made 2 spins of the cosmic wheel."},
                                      {20, "              You had 33 million miles to go."}}));
@@ -186,6 +193,7 @@ TEST(Trip, CrashIntoTheMoon) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::moon_crash);
     EXPECT_EQ(t.g.st.crashsw, 1);
     EXPECT_EQ(t.row(3), "Oh no!  You have streaked into the moon.");
     EXPECT_EQ(t.filled_rows().size(), 8u) << t.con.dump();
@@ -197,6 +205,7 @@ TEST(Trip, CrashOnBlastoff) {
     Trip t;
     Pilot p(t, [](Pilot& p, Prompt q) { return start(p, q, false, 13); });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::pad_crash);
     EXPECT_EQ(t.row(5), "Oh no!  You crashed on blastoff.");
     EXPECT_EQ(t.row(19), "But . . . THIS MISSION IS OVER!");
     EXPECT_EQ(t.row(21), "");
@@ -215,6 +224,7 @@ TEST(Trip, ShotDownByTheAliens) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    EXPECT_EQ(t.g.closing, Closing::shot_down);
     EXPECT_EQ(t.g.st.shotdownsw, 1);
     Rows rows = t.filled_rows();
     ASSERT_EQ(rows.size(), 10u) << t.con.dump();
@@ -244,6 +254,8 @@ TEST(Trip, ShotDownOnTheLastFuelThenOutOfFuel) {
         return start(p, q);
     });
     ASSERT_TRUE(play(t));
+    // The closing screen shown last is the one the record of play counts.
+    EXPECT_EQ(t.g.closing, Closing::fuel);
     EXPECT_EQ(p.spins, 39);
     EXPECT_EQ(t.g.st.shotdownsw, 1);
     EXPECT_EQ(t.g.st.fuel, 0);

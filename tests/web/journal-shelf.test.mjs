@@ -7,7 +7,7 @@ import { describe, it } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { SITE } from './lib/paths.mjs';
 
-const { JournalShelf, journalOrigin, originId } = await import(pathToFileURL(path.join(SITE, 'journal.js')).href);
+const { JournalShelf, KEEP_FINISHED, journalOrigin, originId } = await import(pathToFileURL(path.join(SITE, 'journal.js')).href);
 
 // The browser's storage as the shelf uses it.
 class Storage {
@@ -74,17 +74,19 @@ describe('Resume and games taken over', () => {
     assert.equal(storage.getItem(P + id), text);
   });
 
-  it('drops an ended game that was no copy, or whose original is gone', () => {
+  it('keeps an ended game, a copy or not, as a finished one of the record of play', () => {
     const storage = new Storage({});
     const shelf = new JournalShelf(storage, 'voyzen');
-    for (const text of [`${plain(2)}n\nend\n`, `${copy(2, '999-gone', 1)}n\nend\n`, `${copy(2, 'link', 1)}n\nend\n`]) {
-      const id = shelf.create(3000, text);
+    const texts = [`${plain(2)}n\nend\n`, `${copy(2, '999-gone', 1)}n\nend\n`, `${copy(2, 'link', 1)}n\nend\n`];
+    const ids = texts.map((text, i) => {
+      const id = shelf.create(3000 + i, text);
       shelf.ended(id, text);
-      assert.equal(storage.getItem(P + id), null, text);
-    }
+      return id;
+    });
+    assert.deepEqual(shelf.finished().map((e) => e.id), ids.reverse());
   });
 
-  it('drops an ended copy with the original it stood for once that one is beyond the five kept', () => {
+  it('an ended copy stays when the original it stood for goes beyond the five unfinished kept', () => {
     const storage = new Storage({
       [`${P}1000-old`]: `${plain(1)}nn`,
       [`${P}1500-copy`]: `${copy(1, '1000-old', 2)}nnb\nend\n`,
@@ -94,7 +96,65 @@ describe('Resume and games taken over', () => {
     assert.ok(storage.getItem(`${P}1000-old`) !== null, 'five unfinished: all kept');
     shelf.create(3000, `${plain(20)}n`);
     assert.equal(storage.getItem(`${P}1000-old`), null);
-    assert.equal(storage.getItem(`${P}1500-copy`), null);
+    assert.ok(storage.getItem(`${P}1500-copy`) !== null);
     assert.equal(shelf.unfinished().length, 5);
+  });
+});
+
+describe('the finished games kept for the record', () => {
+  const P = 'cardelo.journal.';
+  const ended = (seed) => `cardelo journal 1\nversion 1.0.0\nseed ${seed}\nkeys\nnn999\r\nend\n`;
+
+  it(`keeps the newest ${KEEP_FINISHED}, dropping the oldest first, and no unfinished one for them`, () => {
+    const items = { [`${P}1-unfinished`]: 'cardelo journal 1\nversion 1.0.0\nseed 1\nkeys\nn' };
+    for (let i = 0; i < KEEP_FINISHED; ++i) items[`${P}${100 + i}-f`] = ended(i);
+    const storage = new Storage(items);
+    const shelf = new JournalShelf(storage, 'cardelo');
+    const id = shelf.create(5000, ended(7));
+    shelf.ended(id, ended(7));
+    const kept = shelf.finished().map((e) => e.id);
+    assert.equal(kept.length, KEEP_FINISHED);
+    assert.equal(kept[0], id);
+    assert.ok(!kept.includes('100-f'), 'the oldest went');
+    assert.ok(kept.includes('101-f'));
+    assert.deepEqual(shelf.unfinished().map((e) => e.id), ['1-unfinished']);
+  });
+
+  it('keeps a copy that stands for a kept unfinished game beyond the hundred, so that game stays taken over', () => {
+    const items = { [`${P}1-orig`]: 'cardelo journal 1\nversion 1.0.0\nseed 1\nkeys\nn' };
+    items[`${P}2-copy`] = `cardelo journal 2\nversion 1.0.0\nseed 1\nfrom 1-orig 1\nkeys\nn999\r\nend\n`;
+    for (let i = 0; i < KEEP_FINISHED; ++i) items[`${P}${100 + i}-f`] = ended(i);
+    const storage = new Storage(items);
+    const shelf = new JournalShelf(storage, 'cardelo');
+    shelf.ended();
+    assert.ok(storage.getItem(`${P}2-copy`) !== null);
+    assert.deepEqual(shelf.resumable().map((e) => e.id), []);
+  });
+
+  // A storage that holds at most `room` characters, as a full one throws.
+  class SmallStorage extends Storage {
+    constructor(items, room) {
+      super(items);
+      this.room = room;
+    }
+    setItem(k, v) {
+      const used = [...this.items].reduce((n, [key, text]) => n + (key === k ? 0 : key.length + text.length), 0);
+      if (used + k.length + String(v).length > this.room) throw new DOMException('full', 'QuotaExceededError');
+      super.setItem(k, v);
+    }
+  }
+
+  it('a full storage drops the oldest finished games to keep the game being played, and throws once none is left', () => {
+    const items = {};
+    for (let i = 0; i < 3; ++i) items[`${P}${100 + i}-f`] = ended(i);
+    const used = Object.entries(items).reduce((n, [k, v]) => n + k.length + v.length, 0);
+    const storage = new SmallStorage(items, used + 10);
+    const shelf = new JournalShelf(storage, 'cardelo');
+    const id = shelf.create(5000, 'cardelo journal 1\nversion 1.0.0\nseed 9\nkeys\n');
+    assert.deepEqual(shelf.finished().map((e) => e.id), ['102-f', '101-f'], 'the oldest made room');
+    shelf.put(id, `cardelo journal 1\nversion 1.0.0\nseed 9\nkeys\n${'n'.repeat(60)}`);
+    assert.deepEqual(shelf.finished().map((e) => e.id), ['102-f']);
+    assert.throws(() => shelf.put(id, 'x'.repeat(used + 10)), { name: 'QuotaExceededError' });
+    assert.deepEqual(shelf.finished(), [], 'every finished game gave way first');
   });
 });

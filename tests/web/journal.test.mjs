@@ -194,15 +194,18 @@ describe('the page\'s journals', { concurrency: CASES_AT_ONCE }, () => {
     }
   });
 
-  it('voyzen: a game that ended leaves the storage, and its journal ends with end', async () => {
+  it('voyzen: a game that ended stays kept as a finished one, never offered to resume, and its journal ends with end', async () => {
     const context = await site.context();
     try {
       const g = await PageGame.open(context, pageUrl(site.server.url, 'voyzen', 1));
       const last = await pressAll(g, ['n', 'n', 'b', 'Escape', 'y']);
       assert.equal(last.state, 'ended');
-      assert.equal(await g.page.evaluate(() => window.gameJournal()), header('voyzen', 1) + 'nnb\\ey\nend\n');
-      assert.deepEqual(await kept(g.page, 'voyzen'), {}, 'nothing left to resume');
-      assert.ok(await g.page.locator('#save').isVisible(), 'it can still be saved');
+      const journal = header('voyzen', 1) + 'nnb\\ey\nend\n';
+      assert.equal(await g.page.evaluate(() => window.gameJournal()), journal);
+      assert.deepEqual(Object.values(await kept(g.page, 'voyzen')), [journal], 'kept for the record of play');
+      await g.page.reload();
+      await g.settled(-1);
+      assert.equal(await g.page.locator('#resume').isVisible(), false, 'nothing to resume');
     } finally {
       await context.close();
     }
@@ -228,6 +231,38 @@ describe('the page\'s journals', { concurrency: CASES_AT_ONCE }, () => {
       assert.match(await g.page.evaluate(() => document.querySelector('#note').textContent),
         /^voyzen: this game's journal stopped: the browser's storage is full/);
       assert.equal(await g.page.evaluate(() => window.gameJournal()), header('voyzen', 1) + 'nnb', 'it can still be saved and shared');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('voyzen: with the storage full of finished games the oldest give way, and the game\'s journal is kept', async () => {
+    const context = await site.context();
+    try {
+      await context.addInitScript(() => {
+        if (sessionStorage.getItem('filled')) return;
+        sessionStorage.setItem('filled', '1');
+        const block = 'x'.repeat(1 << 20);
+        let i = 0;
+        try { for (;;) localStorage.setItem(`filler.${i++}`, block); } catch {}
+        localStorage.removeItem('filler.0');
+        // Finished games where the first block was, then every last character.
+        const ended = `voyzen journal 1\nversion 1.0.0\nseed 3\nkeys\n${'n'.repeat(100000)}\nend\n`;
+        try { for (let t = 1000; ; ++t) localStorage.setItem(`voyzen.journal.${t}-old`, ended); } catch {}
+        try { for (let size = 1 << 19; size > 0; size >>= 1) for (;;) localStorage.setItem(`filler.${i++}`, 'x'.repeat(size)); } catch {}
+        try { for (;;) localStorage.setItem(`filler.${i++}`, ''); } catch {}
+      });
+      const g = await PageGame.open(context, pageUrl(site.server.url, 'voyzen', 1));
+      const before = Object.keys(await kept(g.page, 'voyzen'));
+      assert.ok(before.length >= 2, `finished games kept: ${before.length}`);
+      await pressAll(g, ['n', 'n', 'b']);
+      const after = await kept(g.page, 'voyzen');
+      const journal = header('voyzen', 1) + 'nnb';
+      assert.ok(Object.values(after).includes(journal), 'the game\'s journal is kept');
+      const old = Object.keys(after).filter((k) => k.endsWith('-old'));
+      assert.ok(old.length < before.length && old.length > 0, `finished games left: ${old.length} of ${before.length}`);
+      assert.ok(!old.includes('voyzen.journal.1000-old'), 'the oldest went first');
+      assert.equal(await g.page.evaluate(() => document.querySelector('#note').textContent), '');
     } finally {
       await context.close();
     }

@@ -28,23 +28,25 @@ namespace {
 // The three failure screens differ only in their effect, whether a blank
 // pause follows it, and their text.
 struct Failure {
+    Closing closing;
     void (*effect)(console::Console&);
     bool blank_pause;
     std::string_view headline;
     std::span<const std::string_view> verse;
 };
 
-constexpr Failure kDamage{sound::crashsnd, true, "Oh no!  You have sustained too much damage.\n",
+constexpr Failure kDamage{Closing::damage, sound::crashsnd, true, "Oh no!  You have sustained too much damage.\n",
                           verses::damage};
-constexpr Failure kWarning{sound::warningsnd, true, "Oh no!  You have received too many warnings.\n",
+constexpr Failure kWarning{Closing::warnings, sound::warningsnd, true, "Oh no!  You have received too many warnings.\n",
                            verses::warning};
-constexpr Failure kFuel{sound::crashsnd, false, "Oh no!  You are out of fuel.\n", verses::fuel};
+constexpr Failure kFuel{Closing::fuel, sound::crashsnd, false, "Oh no!  You are out of fuel.\n", verses::fuel};
 
 void failure_end(Game& g, const Failure& f) {
     g.con.sleep(5);
     if (g.sound_on()) f.effect(g.con);
     g.con.clrscr();
     if (f.blank_pause) g.con.sleep(2);
+    g.closing = f.closing;
     g.closing_text(3, f.headline, f.verse);
     g.summary();
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "voyzen/core/record.h"
 #include "voyzen/core/state.h"
 
 namespace voyzen {
@@ -88,6 +89,8 @@ public:
 
     TripState st;
     console::Console& con;
+    // The closing screen shown last, for the record of play.
+    Closing closing = Closing::none;
 
     // ---- core: helpers of the trip's flow ----
     // The prompt pattern: clear the row from `col`, wait 500 ms, print the

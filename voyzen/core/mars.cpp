@@ -18,6 +18,7 @@ void Game::marsend() {
         con.sleep(2);
         if (sound_on()) sound::anthemsnd(con);
         con.clrscr();
+        closing = Closing::landed;
         closing_text(3, "YOU DID IT!  CONGRATULATIONS.\n", verses::triumph);
         con.printf("It took you %d spins of the cosmic wheel.\n", st.ctr);
         con.printf("You had %d units of fuel remaining.\n", st.fuel);
@@ -25,6 +26,7 @@ void Game::marsend() {
     }
     if (sound_on()) sound::landbadsnd(con);
     con.clrscr();
+    closing = Closing::mars_crash;
     closing_text(3, "Oh no!  You crashed while trying to land.\n", verses::marscrash);
     con.printf("You made %d spins of the cosmic wheel.\n", st.ctr);
 }

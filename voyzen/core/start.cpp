@@ -74,6 +74,7 @@ void Game::begin() {
         return;
     }
     con.clrscr();
+    closing = Closing::pad_crash;
     closing_text(5, "Oh no!  You crashed on blastoff.\n", verses::padcrash);
 }
 

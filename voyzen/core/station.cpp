@@ -19,6 +19,7 @@ void Game::station() {
         if (sound_on()) sound::landbadsnd(con);
         ++st.crashsw;
         con.clrscr();
+        closing = Closing::station_crash;
         closing_text(3, "Oh no!  You crashed while trying to land.\n", verses::stationcrash);
         summary();
         return;
@@ -57,6 +58,7 @@ void Game::stationblast() {
     if (sound_on()) sound::blastcrashsnd(con);
     ++st.crashsw;
     con.clrscr();
+    closing = Closing::station_blastoff_crash;
     closing_text(3, "Oh no!  You have crashed on blastoff.\n", verses::stationblast);
     summary();
 }

@@ -88,6 +88,7 @@ void Game::quitend() {
     if (sound_on()) sound::quitsnd(con);
     con.gotoxy(27, 12);
     con.puts("BYE FOR NOW SPACE CAPTAIN!");
+    closing = Closing::quit;
     con.gotoxy(15, 19);
     con.printf("You made %d spins of the cosmic wheel.\n", st.ctr);
     con.gotoxy(15, 20);

@@ -169,6 +169,7 @@ void Game::shotdown() {
     closing_line();
     summary();
     st.shotdownsw = 1;
+    closing = Closing::shot_down;
 }
 
 }  // namespace voyzen

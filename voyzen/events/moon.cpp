@@ -40,6 +40,7 @@ void Game::moon() {
     con.gotoxy(1, 3);
     put_lines(moon_crash);
     ++st.crashsw;
+    closing = Closing::moon_crash;
 }
 
 }  // namespace voyzen

@@ -25,6 +25,7 @@
 #include "console/journal.h"
 #include "console/micros.h"
 #include "console/options.h"
+#include "console/record.h"
 #include "console/screen.h"
 
 namespace console {
@@ -233,6 +234,12 @@ public:
     // A game that a signal stopped left its journal kept in `sink`: the
     // line that tells the player how to go on with it, or empty.
     virtual std::string kept_line(JournalSink& /*sink*/) { return {}; }
+    // --record: every finished journal kept, with when its game started
+    // and the name it goes by (an unreadable one without its journal).
+    virtual std::vector<KeptJournal> finished_journals() { return {}; }
+    // --record: shows the record (record_table, or record_json with
+    // --json) and returns the status.
+    virtual int show_record(const Record& record, bool json) = 0;
     // --replay NAME: the journal of that name.
     virtual JournalRead read_journal(const std::string& name);
     // The game cannot begin as asked (nothing to resume, a journal that
@@ -254,15 +261,18 @@ public:
 };
 
 // The whole life of a game on `edition`; returns the exit status.
+int start_game(int argc, char** argv, const GameInfo& info, const GameEntry& game, Edition& edition);
+// The same for a game that keeps no record of play.
 int start_game(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game,
                Edition& edition);
 
 // --- The entry a game's main() calls ---------------------------------------
 
-// Reads the command line, runs `game` on the front end's console and
-// returns the exit status: 0 when the game ends, 1 when its input closes or
-// it stops on an error, 2 for a command line or a place it cannot play in,
-// 128 + n after signal n.
-int play(int argc, char** argv, const GameInfo& info, const std::function<void(Console&)>& game);
+// Reads the command line, runs `game` on the front end's console (or shows
+// its record of play, from the finished journals) and returns the exit
+// status: 0 when the game ends, 1 when its input closes or it stops on an
+// error, 2 for a command line or a place it cannot play in, 128 + n after
+// signal n.
+int play(int argc, char** argv, const GameInfo& info, const GameEntry& game);
 
 }  // namespace console

@@ -30,6 +30,10 @@ struct Options {
     std::optional<std::string> resume_journal;
     std::optional<std::string> replay;  // the journal's file
     bool journals = false;
+    // Show the record of play from the finished journals; as JSON with
+    // `json`, which goes only with it.
+    bool record = false;
+    bool json = false;
     // Play without keeping a journal.
     bool no_journal = false;
 };
@@ -41,8 +45,9 @@ struct Options {
 // "invalid argument 'foo'", "invalid seed 'abc'"; the argument it quotes is
 // shown as safe_text shows outside text (ESC as \e, other control
 // characters and bytes outside printable ASCII as \xNN). --seed, --resume,
-// --replay and --journals go with none of the others: "options '--resume'
-// and '--seed' cannot be used together".
+// --replay, --journals and --record go with none of the others: "options
+// '--resume' and '--seed' cannot be used together"; --json only with
+// --record.
 struct ParsedOptions {
     Options options;
     std::string error;
