@@ -190,8 +190,11 @@ void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.what; }
 class CommandLine : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(CommandLine, AnswerBeforeTheTerminalIsTouched) {
-    // stdin is no terminal: the answer must come before that check.
-    auto s = probe(GetParam().args, without_tty(true, false));
+    // stdin is no terminal: the answer must come before that check. A
+    // terminal tall enough that the whole help stays in sight.
+    Options options = without_tty(true, false);
+    options.rows = 60;
+    auto s = probe(GetParam().args, options);
     const auto exit = s->wait_exit();
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->status(), 0);
