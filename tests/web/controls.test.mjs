@@ -212,6 +212,9 @@ describe('the page\'s sound and screen under the player\'s hand', { concurrency:
       assert.equal(asked.taken, 1, 'the game takes Esc');
       assert.match(asked.screen, /quit/i);
       assert.equal((await g.press('n')).taken, 1);
+      // Full screen may be smaller than the window was: the controls that no
+      // longer fit are in the menu, as a player finds them.
+      if (!(await g.page.locator('#fullscreen').isVisible())) await g.page.click('#menu');
       await g.page.click('#fullscreen');
       await until(g.page, () => document.fullscreenElement === null, null, 'the page has left full screen');
       await until(g.page, () => document.querySelector('#fullscreen').textContent === 'Full screen', null, 'the button offers full screen again');
