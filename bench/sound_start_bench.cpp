@@ -59,6 +59,8 @@ using namespace std::chrono_literals;
 using sound_server::Recording;
 using sound_server::Samples;
 using sound_server::Server;
+using sound_server::clients_of;
+using sound_server::sdl_threads;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kToneGoalMs = 20.0;
@@ -317,28 +319,6 @@ PromptCpu prompt_cpu(const Server& server, const std::string& program, bool soun
     out.game = (sound_server::process_cpu_seconds(g.pid()) - g0) / seconds * 100;
     out.server = (sound_server::process_cpu_seconds(server.pid()) - s0) / seconds * 100;
     return out;
-}
-
-// The server's clients that belong to process `pid`.
-int clients_of(const Server& server, pid_t pid) {
-    const std::string text = server.pactl({"list", "clients"});
-    const std::string needle = "application.process.id = \"" + std::to_string(pid) + "\"";
-    int n = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-}
-
-// Threads of `pid` whose name starts with "SDL" (its audio threads).
-int sdl_threads(pid_t pid) {
-    int n = 0;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        n += name.rfind("SDL", 0) == 0;
-    }
-    return n;
 }
 
 // What of the server the trip holds at its title (before any answer) and

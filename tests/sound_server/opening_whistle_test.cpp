@@ -28,6 +28,8 @@ using screens::Prompt;
 using sound_server::Recording;
 using sound_server::Samples;
 using sound_server::Server;
+using sound_server::clients_of;
+using sound_server::sdl_threads;
 
 // Tolerances a real server needs. The samples: the server's path from a
 // mono 16-bit stream through a stereo 16-bit sink at full volume to a mono
@@ -248,29 +250,6 @@ INSTANTIATE_TEST_SUITE_P(Games, OpeningWhistle, testing::ValuesIn(kCases),
 }  // namespace
 
 namespace {
-
-// The server's clients that belong to process `pid`, as the server lists
-// them.
-int clients_of(const Server& server, pid_t pid) {
-    const std::string text = server.pactl({"list", "clients"});
-    const std::string needle = "application.process.id = \"" + std::to_string(pid) + "\"";
-    int n = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-    return n;
-}
-
-// The threads of `pid` that SDL started (their names begin with "SDL").
-int sdl_threads(pid_t pid) {
-    int n = 0;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        n += name.rfind("SDL", 0) == 0;
-    }
-    return n;
-}
 
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -1,5 +1,6 @@
 #include "sound_server.h"
 
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -469,6 +470,26 @@ double process_cpu_seconds(pid_t pid) {
         if (i == 15) stime = std::stoull(f);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int clients_of(const Server& server, pid_t pid) {
+    const std::string text = server.pactl({"list", "clients"});
+    const std::string needle = "application.process.id = \"" + std::to_string(pid) + "\"";
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+int sdl_threads(pid_t pid) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name.rfind("SDL", 0) == 0;
+    }
+    return n;
 }
 
 }  // namespace sound_server

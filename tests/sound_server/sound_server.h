@@ -150,4 +150,10 @@ std::int64_t consumed_at_ns(const std::vector<Chunk>& chunks, std::int64_t k, st
 // The CPU time, user and system, a process has used so far, in seconds.
 double process_cpu_seconds(pid_t pid);
 
+// The server's clients that belong to process `pid`, as the server lists
+// them.
+int clients_of(const Server& server, pid_t pid);
+// The threads of `pid` that SDL started (their names begin with "SDL").
+int sdl_threads(pid_t pid);
+
 }  // namespace sound_server
